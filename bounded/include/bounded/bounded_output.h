@@ -1,0 +1,35 @@
+/* Bounds-checked formatted output; include bounded/bounded.h instead. */
+#ifndef BOUNDED_BOUNDED_OUTPUT_H
+#define BOUNDED_BOUNDED_OUTPUT_H
+
+#include <stdarg.h>
+#include <stddef.h>
+#include <wchar.h>
+
+/* Format checking for the common directives; sizes and counts are not part of it. */
+#if defined(__GNUC__)
+#define BOUNDED_PRINTF(fmt, first) __attribute__((format(printf, fmt, first)))
+#else
+#define BOUNDED_PRINTF(fmt, first)
+#endif
+
+BOUNDED_BEGIN_DECLS
+
+/* Engines: a length, -2 when the text was cut, -1 when the format was refused. */
+BOUNDED_API int SecVsnprintfImpl(char *dest, size_t destSize, const char *format, va_list args);
+BOUNDED_API int SecVswprintfImpl(wchar_t *dest, size_t destSize, const wchar_t *format, va_list args);
+
+BOUNDED_API int sprintf_s(char *dest, size_t destSize, const char *format, ...) BOUNDED_PRINTF(3, 4);
+BOUNDED_API int vsprintf_s(char *dest, size_t destSize, const char *format, va_list args) BOUNDED_PRINTF(3, 0);
+BOUNDED_API int snprintf_s(char *dest, size_t destSize, size_t count, const char *format, ...) BOUNDED_PRINTF(4, 5);
+BOUNDED_API int vsnprintf_s(char *dest, size_t destSize, size_t count, const char *format, va_list args)
+    BOUNDED_PRINTF(4, 0);
+BOUNDED_API int snprintf_truncated_s(char *dest, size_t destSize, const char *format, ...) BOUNDED_PRINTF(3, 4);
+BOUNDED_API int vsnprintf_truncated_s(char *dest, size_t destSize, const char *format, va_list args)
+    BOUNDED_PRINTF(3, 0);
+BOUNDED_API int swprintf_s(wchar_t *dest, size_t destSize, const wchar_t *format, ...);
+BOUNDED_API int vswprintf_s(wchar_t *dest, size_t destSize, const wchar_t *format, va_list args);
+
+BOUNDED_END_DECLS
+
+#endif

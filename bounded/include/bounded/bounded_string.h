@@ -1,0 +1,28 @@
+/* Bounds-checked string functions; include bounded/bounded.h instead. */
+#ifndef BOUNDED_BOUNDED_STRING_H
+#define BOUNDED_BOUNDED_STRING_H
+
+#include <stddef.h>
+#include <wchar.h>
+
+BOUNDED_BEGIN_DECLS
+
+BOUNDED_API int strcpy_s(char *dest, size_t destSize, const char *src);
+BOUNDED_API int strncpy_s(char *dest, size_t destSize, const char *src, size_t count);
+BOUNDED_API int strcat_s(char *dest, size_t destSize, const char *src);
+BOUNDED_API int strncat_s(char *dest, size_t destSize, const char *src, size_t count);
+BOUNDED_API char *strtok_s(char *token, const char *delimiters, char **nextPos);
+
+/* The checks of strcpy_s / strncpy_s alone: the result code, never a copy. */
+BOUNDED_API int strcpy_error(char *dest, size_t destSize, const char *src);
+BOUNDED_API int strncpy_error(char *dest, size_t destSize, const char *src, size_t count);
+
+BOUNDED_API int wcscpy_s(wchar_t *dest, size_t destSize, const wchar_t *src);
+BOUNDED_API int wcsncpy_s(wchar_t *dest, size_t destSize, const wchar_t *src, size_t count);
+BOUNDED_API int wcscat_s(wchar_t *dest, size_t destSize, const wchar_t *src);
+BOUNDED_API int wcsncat_s(wchar_t *dest, size_t destSize, const wchar_t *src, size_t count);
+BOUNDED_API wchar_t *wcstok_s(wchar_t *token, const wchar_t *delimiters, wchar_t **nextPos);
+
+BOUNDED_END_DECLS
+
+#endif

@@ -1,0 +1,12 @@
+# Sanitizer builds: any report aborts the process so that the test fails.
+if(CAM_SANITIZE AND CAM_TSAN)
+  message(FATAL_ERROR "CAM_SANITIZE and CAM_TSAN cannot be combined")
+endif()
+if(CAM_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(CAM_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()

@@ -1,0 +1,74 @@
+#include "hilog_dict.h"
+#include "hilog_stub.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+namespace {
+
+std::mutex g_lock;
+std::vector<hilog_stub::Record> g_records;
+
+char LevelLetter(int level)
+{
+    static const char letters[] = "???DIWEF";
+    return level >= 0 && level < 8 ? letters[level] : '?';
+}
+
+// HILOG_STDERR=1 shows every message on standard error as one readable line.
+bool EchoToStderr()
+{
+    const char *value = std::getenv("HILOG_STDERR");
+    return value != nullptr && value[0] != '\0' && value[0] != '0';
+}
+
+void Echo(const hilog_stub::Record &r)
+{
+    std::string line = r.text;
+    while (!line.empty() && line.back() == '\n') {
+        line.pop_back();
+    }
+    std::fprintf(stderr, "%c %05X %s: %s\n", LevelLetter(r.level), r.domain, r.tag.c_str(), line.c_str());
+}
+
+} // namespace
+
+namespace hilog_stub {
+
+std::vector<Record> TakeRecords()
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    std::vector<Record> taken;
+    taken.swap(g_records);
+    return taken;
+}
+
+} // namespace hilog_stub
+
+extern "C" __attribute__((visibility("default"))) int HiLogPrintDict(LogType type, LogLevel level, unsigned int domain,
+                                                                     const char *tag, const LogDictRef *dict,
+                                                                     const char *fmt, ...)
+{
+    hilog_stub::Record r;
+    r.type = type;
+    r.level = level;
+    r.domain = domain;
+    r.tag = tag != nullptr ? tag : "";
+    if (dict != nullptr) {
+        r.dictBuildId = dict->buildId;
+        r.dictFormatOffset = dict->formatOffset;
+    }
+    r.format = fmt;
+    r.formatText = fmt != nullptr ? fmt : "";
+    va_list ap;
+    va_start(ap, fmt);
+    r.text = hilog_stub::Render(fmt, ap, &r.args);
+    va_end(ap);
+    if (EchoToStderr()) {
+        Echo(r);
+    }
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_records.push_back(std::move(r));
+    return 0;
+}
