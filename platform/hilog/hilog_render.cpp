@@ -40,7 +40,10 @@ const char *ParseDirective(const char *p, Directive &d)
     return p;
 }
 
-bool Is(const Directive &d, const char *length) { return std::strcmp(d.length, length) == 0; }
+bool Is(const Directive &d, const char *length)
+{
+    return std::strcmp(d.length, length) == 0;
+}
 
 template <typename T> std::string Format(const std::string &spec, T value)
 {

@@ -36,7 +36,6 @@ template <typename Method> long VirtualSlot(Method method)
 #endif
 }
 
-
 TEST(InterfaceLayout, SensorSpecSlotsFollowTheDeclaredOrder)
 {
     using S = ISensorSpec;
@@ -97,8 +96,8 @@ TEST(InterfaceLayout, SensorSpecSlotsFollowTheDeclaredOrder)
     EXPECT_EQ(VirtualSlot(&S::IsNeedFpcCheck), 54);
     EXPECT_EQ(VirtualSlot(&S::IsNeedChangeSensorName), 55);
     EXPECT_EQ(VirtualSlot(static_cast<void (S::*)(std::vector<char> &, const std::string &)>(&S::GetOtpValue)), 56);
-    EXPECT_EQ(
-        VirtualSlot(static_cast<void (S::*)(std::vector<unsigned char> &, const std::string &)>(&S::GetOtpValue)), 57);
+    EXPECT_EQ(VirtualSlot(static_cast<void (S::*)(std::vector<unsigned char> &, const std::string &)>(&S::GetOtpValue)),
+              57);
     EXPECT_EQ(VirtualSlot(&S::UpdateSensorName4PQ), 58);
     EXPECT_EQ(VirtualSlot(&S::UpdateSensorNameByModulecode), 59);
     EXPECT_EQ(VirtualSlot(&S::NeedCheckSn), 60);

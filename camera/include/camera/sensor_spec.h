@@ -254,9 +254,9 @@ protected:
         _camModuleName name;
     };
     static constexpr ModuleNameEntry kModuleNames[] = {
-        {1, CAM_MODULE_SUNNY},     {2, CAM_MODULE_FOXCONN}, {3, CAM_MODULE_LUXVISIONS}, {4, CAM_MODULE_CODE_17},
-        {5, CAM_MODULE_BYD},       {6, CAM_MODULE_OFILM},   {7, CAM_MODULE_LG},         {8, CAM_MODULE_SHARP},
-        {9, CAM_MODULE_QTECH},     {13, CAM_MODULE_CODE_18}, {14, CAM_MODULE_CODE_18},
+        {1, CAM_MODULE_SUNNY}, {2, CAM_MODULE_FOXCONN},  {3, CAM_MODULE_LUXVISIONS}, {4, CAM_MODULE_CODE_17},
+        {5, CAM_MODULE_BYD},   {6, CAM_MODULE_OFILM},    {7, CAM_MODULE_LG},         {8, CAM_MODULE_SHARP},
+        {9, CAM_MODULE_QTECH}, {13, CAM_MODULE_CODE_18}, {14, CAM_MODULE_CODE_18},
     };
 
     std::unordered_map<uint8_t, _camModuleName> moduleNameMap;
