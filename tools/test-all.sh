@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Builds and tests the whole product: a format check, then the suite built
+# four ways (GCC; GCC with AddressSanitizer and UndefinedBehaviorSanitizer;
+# aarch64 cross build under qemu; clang++ with libc++), then clang-tidy.
+# Arguments name a subset of the builds; the default is all of them.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+"$root/tools/setup.sh"
+
+jobs=${JOBS:-$(nproc)}
+builds=("$@")
+[[ ${#builds[@]} -eq 0 ]] && builds=(gcc asan aarch64 libcxx)
+gtest_src=-DCAM_GTEST_SOURCE=/usr/src/googletest
+declare -A config=(
+  [gcc]=""
+  [asan]="-DCAM_SANITIZE=ON"
+  [aarch64]="-DCMAKE_TOOLCHAIN_FILE=$root/cmake/toolchains/aarch64-linux-gnu.cmake $gtest_src"
+  [libcxx]="-DCMAKE_TOOLCHAIN_FILE=$root/cmake/toolchains/clang-libcxx.cmake $gtest_src"
+)
+# Sanitizer reports fail the test that triggered them.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+sources() { git ls-files -- camera bounded platform tools tests bench fuzz | grep -E '\.(c|cpp|h)$'; }
+
+echo "== format check"
+sources | xargs clang-format --dry-run -Werror
+
+passed=0
+failed=0
+summary=()
+for name in "${builds[@]}"; do
+  [[ -n "${config[$name]+x}" ]] || { echo "unknown build: $name" >&2; exit 2; }
+  dir="build/$name"
+  start=$SECONDS
+  echo "== build $name"
+  # shellcheck disable=SC2086
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCAM_WERROR=ON ${config[$name]} >"$dir.configure.log" 2>&1 \
+    || { cat "$dir.configure.log"; exit 1; }
+  ninja -C "$dir" -j "$jobs"
+  log="$dir.ctest.log"
+  status=0
+  (cd "$dir" && ctest -j "$jobs" --output-on-failure --timeout 600) >"$log" 2>&1 || status=1
+  grep -E -v '^ *(Start +[0-9]+|[0-9]+/[0-9]+ Test +#)' "$log" || true
+  line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" || true)
+  if [[ -n "$line" ]]; then
+    total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$line")
+    bad=$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<<"$line")
+    passed=$((passed + total - bad))
+    failed=$((failed + bad))
+  else
+    status=1
+  fi
+  summary+=("$name: ${line:-no test summary} ($((SECONDS - start)) s)")
+  if [[ $status -ne 0 ]]; then
+    printf '%s\n' "${summary[@]}"
+    echo "build $name failed"
+    exit 1
+  fi
+done
+
+if [[ -d build/gcc ]]; then
+  echo "== clang-tidy"
+  git ls-files -- camera bounded platform tools | grep -E '\.(c|cpp)$' \
+    | xargs -P "$jobs" -n 4 clang-tidy -p build/gcc --quiet --warnings-as-errors='*' 2>/dev/null
+fi
+
+printf '%s\n' "${summary[@]}"
+echo "total: $passed passed, $failed failed"
