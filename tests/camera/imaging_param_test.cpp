@@ -3,24 +3,13 @@
 
 #include <cstring>
 
-#include "plugin_loader.h"
+#include "plugin_fixture.h"
 
 namespace {
 
 using HalCamera::IImagingParam;
 
-class ImagingParam : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        std::string error;
-        ASSERT_TRUE(plugin.Load(CAM_PLUGIN_PATH, &error)) << error;
-        getParam = reinterpret_cast<GetParamFn>(plugin.EntryPoint("GetParam", &error));
-        ASSERT_NE(getParam, nullptr) << error;
-    }
-    camtool::Plugin plugin;
-    GetParamFn getParam = nullptr;
-};
+using ImagingParam = camtest::PluginTest;
 
 TEST_F(ImagingParam, FlashRecordContentAndAddress)
 {

@@ -1,0 +1,45 @@
+// The operations every module shares: sensor type from the sensor name, OTP
+// length, OTP fields by key, time text, and the OTP raw-info and fuse-ID export.
+#ifndef CAMERA_SENSOR_SPECIFICATION_H
+#define CAMERA_SENSOR_SPECIFICATION_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "camera/sensor_spec.h"
+
+namespace HalCamera {
+
+// Layout of the module OTP record.
+constexpr size_t kOtpDataSize = 57432;
+constexpr size_t kOtpRawAreaSize = 57344;    // what a raw EEPROM image may overwrite
+constexpr size_t kOtpModuleSnOffset = 57346; // module serial number (the fuse-ID field)
+constexpr size_t kOtpModuleSnSize = 30;
+constexpr size_t kOtpEepromPresentOffset = 57376;
+constexpr size_t kOtpAwbOffset = 7;
+constexpr size_t kOtpAwbSize = 6;
+
+class SensorSpecification : public SensorSpecificationBase {
+public:
+    int32_t GetOtpDebugInfo(_OtpDebugInfo &info) override;
+    uint32_t GetOTPLength() override { return otpLength; }
+    uint32_t GetOTPLength(unsigned int type) override;
+    int8_t GetSensorType() override;
+    void GetOtpValue(std::vector<char> &value, const std::string &key) override;
+    void GetOtpValue(std::vector<unsigned char> &value, const std::string &key) override;
+    int32_t SaveOtpRawInfo(unsigned char *info, int len) override;
+    int32_t SaveOtpFuseid(unsigned char *otp, int len) override;
+    int32_t GetFuseidData(const void *otp, camerafuseid_t &record) override;
+    int32_t GetTime(char *buffer, int size) override;
+
+protected:
+    uint8_t otpData[kOtpDataSize]{};
+
+private:
+    // Appends record bytes [offset, offset + size) of a private copy of the OTP record.
+    template <typename Byte> void AppendOtpBytes(std::vector<Byte> &value, size_t offset, size_t size);
+};
+
+} // namespace HalCamera
+
+#endif

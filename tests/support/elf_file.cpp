@@ -1,0 +1,82 @@
+#include "elf_file.h"
+
+#include <elf.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace camtest {
+
+ElfFile::ElfFile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    bytes_ = content.str();
+    valid_ = bytes_.size() >= sizeof(Elf64_Ehdr) && std::memcmp(bytes_.data(), ELFMAG, SELFMAG) == 0 &&
+             bytes_[EI_CLASS] == ELFCLASS64;
+}
+
+template <typename Visit> void ElfFile::ForEachSection(Visit visit) const
+{
+    if (!valid_) {
+        return;
+    }
+    Elf64_Ehdr header;
+    std::memcpy(&header, bytes_.data(), sizeof header);
+    auto sectionAt = [&](size_t index) {
+        Elf64_Shdr section;
+        std::memcpy(&section, bytes_.data() + header.e_shoff + index * header.e_shentsize, sizeof section);
+        return section;
+    };
+    const Elf64_Shdr names = sectionAt(header.e_shstrndx);
+    for (size_t i = 0; i < header.e_shnum; ++i) {
+        const Elf64_Shdr section = sectionAt(i);
+        std::string_view data;
+        if (section.sh_type != SHT_NOBITS) {
+            data = std::string_view(bytes_).substr(section.sh_offset, section.sh_size);
+        }
+        visit(std::string(bytes_.data() + names.sh_offset + section.sh_name), section.sh_flags, data);
+    }
+}
+
+std::optional<std::string_view> ElfFile::Section(std::string_view name) const
+{
+    std::optional<std::string_view> found;
+    ForEachSection([&](const std::string &sectionName, uint64_t, std::string_view data) {
+        if (sectionName == name) {
+            found = data;
+        }
+    });
+    return found;
+}
+
+std::vector<std::pair<std::string, std::string_view>> ElfFile::LoadedSections() const
+{
+    std::vector<std::pair<std::string, std::string_view>> loaded;
+    ForEachSection([&](const std::string &name, uint64_t flags, std::string_view data) {
+        if ((flags & SHF_ALLOC) != 0) {
+            loaded.emplace_back(name, data);
+        }
+    });
+    return loaded;
+}
+
+std::optional<uint32_t> ElfFile::BuildIdWord() const
+{
+    auto note = Section(".note.gnu.build-id");
+    if (!note || note->size() < sizeof(Elf64_Nhdr) + 4 + sizeof(uint32_t)) {
+        return std::nullopt;
+    }
+    Elf64_Nhdr header;
+    std::memcpy(&header, note->data(), sizeof header);
+    if (header.n_type != NT_GNU_BUILD_ID || header.n_namesz != 4) {
+        return std::nullopt;
+    }
+    uint32_t word;
+    std::memcpy(&word, note->data() + sizeof header + 4, sizeof word);
+    return word;
+}
+
+} // namespace camtest

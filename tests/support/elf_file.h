@@ -1,0 +1,36 @@
+// Reads a 64-bit ELF file from disk: its sections by name and its build id.
+#ifndef TESTS_ELF_FILE_H
+#define TESTS_ELF_FILE_H
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace camtest {
+
+class ElfFile {
+public:
+    explicit ElfFile(const std::string &path);
+
+    bool Valid() const { return valid_; }
+    std::string_view Bytes() const { return bytes_; }
+    // The file bytes of a section, or nothing when it is absent.
+    std::optional<std::string_view> Section(std::string_view name) const;
+    // Name and bytes of every section that is loaded into memory.
+    std::vector<std::pair<std::string, std::string_view>> LoadedSections() const;
+    // The first 32-bit word of the GNU build-id descriptor.
+    std::optional<uint32_t> BuildIdWord() const;
+
+private:
+    template <typename Visit> void ForEachSection(Visit visit) const;
+
+    std::string bytes_;
+    bool valid_ = false;
+};
+
+} // namespace camtest
+
+#endif
