@@ -11,20 +11,12 @@ using namespace camtest;
 
 constexpr int32_t kSpecFailure = static_cast<int32_t>(0x80000000u);
 
-class FuseIdExport : public PluginTest {
+class FuseIdExport : public SpecTest {
 protected:
     void SetUp() override
     {
-        PluginTest::SetUp();
-        spec = Spec();
-        record = ValidRecord();
+        SpecTest::SetUp();
         spec->SetOTP(record.data());
-        Logs();
-    }
-    void TearDown() override
-    {
-        spec.reset();
-        PluginTest::TearDown();
     }
     std::vector<uint8_t> Stored()
     {
@@ -32,8 +24,7 @@ protected:
         spec->GetOTP(out.data());
         return out;
     }
-    std::shared_ptr<HalCamera::ISensorSpec> spec;
-    std::vector<uint8_t> record;
+    std::vector<uint8_t> record = ValidRecord();
 };
 
 std::vector<uint8_t> RawImage(size_t size)

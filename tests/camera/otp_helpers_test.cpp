@@ -10,21 +10,7 @@ namespace {
 
 using namespace camtest;
 
-class OtpHelpers : public PluginTest {
-protected:
-    void SetUp() override
-    {
-        PluginTest::SetUp();
-        spec = Spec();
-        Logs();
-    }
-    void TearDown() override
-    {
-        spec.reset();
-        PluginTest::TearDown();
-    }
-    std::shared_ptr<HalCamera::ISensorSpec> spec;
-};
+using OtpHelpers = SpecTest;
 
 TEST_F(OtpHelpers, SensorTypeTriesFragmentsInKeyOrder)
 {

@@ -9,21 +9,7 @@ namespace {
 
 using namespace camtest;
 
-class OtpStore : public PluginTest {
-protected:
-    void SetUp() override
-    {
-        PluginTest::SetUp();
-        spec = Spec();
-        Logs();
-    }
-    void TearDown() override
-    {
-        spec.reset();
-        PluginTest::TearDown();
-    }
-    std::shared_ptr<HalCamera::ISensorSpec> spec;
-};
+using OtpStore = SpecTest;
 
 TEST_F(OtpStore, SetAndGetRoundTrip)
 {

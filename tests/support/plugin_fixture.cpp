@@ -35,6 +35,19 @@ void PluginTest::Unload()
     logLevel = nullptr;
 }
 
+void SpecTest::SetUp()
+{
+    PluginTest::SetUp();
+    spec = Spec();
+    Logs();
+}
+
+void SpecTest::TearDown()
+{
+    spec.reset();
+    PluginTest::TearDown();
+}
+
 std::shared_ptr<HalCamera::ISensorSpec> PluginTest::Spec()
 {
     std::shared_ptr<HalCamera::ISensorSpec> spec;

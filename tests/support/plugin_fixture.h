@@ -45,6 +45,16 @@ protected:
     int32_t *logLevel = nullptr;
 };
 
+// A loaded plug-in and a reference to its sensor specification; the log is
+// empty when the test body starts.
+class SpecTest : public PluginTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::shared_ptr<HalCamera::ISensorSpec> spec;
+};
+
 // One recorded message is of this level and tag, and its format is the full
 // "T:%{public}u <function><line>: <callerFormat>".
 ::testing::AssertionResult IsLog(const hilog_stub::Record &record, int level, const std::string &tag,
