@@ -9,11 +9,13 @@ else()
 endif()
 include(GoogleTest)
 
-# cam_add_gtest(<name> SOURCES ... [LIBS ...]): one test executable, its cases
-# listed by CTest when the tests run (under the emulator when cross-built).
+# cam_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...]): one test
+# executable, its cases listed by CTest when the tests run (under the
+# emulator when cross-built). The label "threads" marks suites that the
+# ThreadSanitizer build runs.
 function(cam_add_gtest name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main project_warnings)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES LABELS "${ARG_LABELS}")
 endfunction()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and tests the whole product: a format check, then the suite built
 # four ways (GCC; GCC with AddressSanitizer and UndefinedBehaviorSanitizer;
-# aarch64 cross build under qemu; clang++ with libc++), then clang-tidy.
+# aarch64 cross build under qemu; clang++ with libc++), the multi-threaded
+# tests under ThreadSanitizer, then clang-tidy.
 # Arguments name a subset of the builds; the default is all of them.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -10,17 +11,21 @@ cd "$root"
 
 jobs=${JOBS:-$(nproc)}
 builds=("$@")
-[[ ${#builds[@]} -eq 0 ]] && builds=(gcc asan aarch64 libcxx)
+[[ ${#builds[@]} -eq 0 ]] && builds=(gcc asan aarch64 libcxx tsan)
 gtest_src=-DCAM_GTEST_SOURCE=/usr/src/googletest
 declare -A config=(
   [gcc]=""
   [asan]="-DCAM_SANITIZE=ON"
   [aarch64]="-DCMAKE_TOOLCHAIN_FILE=$root/cmake/toolchains/aarch64-linux-gnu.cmake $gtest_src"
   [libcxx]="-DCMAKE_TOOLCHAIN_FILE=$root/cmake/toolchains/clang-libcxx.cmake $gtest_src"
+  [tsan]="-DCAM_TSAN=ON"
 )
+# The ThreadSanitizer build runs the tests that use several threads.
+declare -A selection=([tsan]="-L threads")
 # Sanitizer reports fail the test that triggered them.
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
 sources() { git ls-files -- camera bounded platform tools tests bench fuzz | grep -E '\.(c|cpp|h)$'; }
 
@@ -41,7 +46,7 @@ for name in "${builds[@]}"; do
   ninja -C "$dir" -j "$jobs"
   log="$dir.ctest.log"
   status=0
-  (cd "$dir" && ctest -j "$jobs" --output-on-failure --timeout 600) >"$log" 2>&1 || status=1
+  (cd "$dir" && ctest -j "$jobs" --output-on-failure --timeout 600 ${selection[$name]:-}) >"$log" 2>&1 || status=1
   grep -E -v '^ *(Start +[0-9]+|[0-9]+/[0-9]+ Test +#)' "$log" || true
   line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" || true)
   if [[ -n "$line" ]]; then
