@@ -31,6 +31,7 @@ public:
         }
     }
     bool matches() const { return cells_ == image_; }
+    bool sameCells(const Arena &other) const { return cells_ == other.cells_; }
     // Index of the first cell that differs from the expected contents, or the size.
     size_t firstDifference() const
     {
