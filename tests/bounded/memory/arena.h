@@ -18,6 +18,8 @@ public:
     }
 
     Char *at(size_t offset) { return cells_.data() + offset; }
+    // Takes the present contents as the expected ones, after a test has laid out its inputs.
+    void settle() { image_ = cells_; }
     // The expected contents, edited by the test to say what the call may write.
     Char *expected(size_t offset) { return image_.data() + offset; }
     void expectCopy(size_t to, size_t from, size_t count)
@@ -31,6 +33,7 @@ public:
         }
     }
     bool matches() const { return cells_ == image_; }
+    bool sameCells(const Arena &other) const { return cells_ == other.cells_; }
     // Index of the first cell that differs from the expected contents, or the size.
     size_t firstDifference() const
     {
