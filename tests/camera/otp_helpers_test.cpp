@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <regex>
 
 #include "plugin_fixture.h"
 
@@ -11,6 +10,21 @@ namespace {
 using namespace camtest;
 
 using OtpHelpers = SpecTest;
+
+// 'd' in the pattern stands for one decimal digit; other characters stand for themselves.
+bool MatchesPattern(const std::string &text, const std::string &pattern)
+{
+    if (text.size() != pattern.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < text.size(); ++i) {
+        bool digit = text[i] >= '0' && text[i] <= '9';
+        if (pattern[i] == 'd' ? !digit : text[i] != pattern[i]) {
+            return false;
+        }
+    }
+    return true;
+}
 
 TEST_F(OtpHelpers, SensorTypeTriesFragmentsInKeyOrder)
 {
@@ -105,7 +119,7 @@ TEST_F(OtpHelpers, TimeText)
     char buffer[32];
     std::memset(buffer, 'x', sizeof buffer);
     EXPECT_EQ(spec->GetTime(buffer, 20), 0);
-    EXPECT_TRUE(std::regex_match(buffer, std::regex(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2})"))) << buffer;
+    EXPECT_TRUE(MatchesPattern(buffer, "dddd-dd-dd dd:dd:dd")) << buffer;
     EXPECT_EQ(buffer[20], 'x');
     EXPECT_EQ(spec->GetTime(nullptr, 20), -1);
     EXPECT_TRUE(Logs().empty());
