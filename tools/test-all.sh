@@ -14,7 +14,7 @@ builds=("$@")
 [[ ${#builds[@]} -eq 0 ]] && builds=(gcc asan aarch64 libcxx tsan)
 gtest_src=-DCAM_GTEST_SOURCE=/usr/src/googletest
 declare -A config=(
-  [gcc]=""
+  [gcc]="-DCAM_BUILD_BENCH=ON"
   [asan]="-DCAM_SANITIZE=ON"
   [aarch64]="-DCMAKE_TOOLCHAIN_FILE=$root/cmake/toolchains/aarch64-linux-gnu.cmake $gtest_src"
   [libcxx]="-DCMAKE_TOOLCHAIN_FILE=$root/cmake/toolchains/clang-libcxx.cmake $gtest_src"
