@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <type_traits>
+#include <utility>
 
 #include "module_record.h"
 
@@ -15,18 +17,31 @@ constexpr int kHostSensorIndex = 0;
 constexpr int kTimeTextSize = 20; // "YYYY-MM-DD hh:mm:ss" and its terminator
 constexpr size_t kFlashRecordSize = 32;
 
-struct Capability {
-    const char *name;
-    Json (*ask)(ISensorSpec &);
+using Answer = decltype(Capability::answer);
+
+template <typename T> Answer ToAnswer(T value)
+{
+    if constexpr (std::is_same_v<T, bool>) {
+        return Answer(std::in_place_type<bool>, value);
+    } else if constexpr (std::is_integral_v<T>) {
+        return Answer(std::in_place_type<int64_t>, value);
+    } else {
+        return Answer(std::in_place_type<std::string>, std::move(value));
+    }
+}
+
+struct Query {
+    const char *operation;
+    Answer (*ask)(ISensorSpec &);
 };
 
 #define CAMTOOL_QUERY(operation)                                                                                       \
     {                                                                                                                  \
-#operation, [](ISensorSpec & spec) -> Json { return spec.operation(); }                                        \
+#operation, [](ISensorSpec & spec) -> Answer { return ToAnswer(spec.operation()); }                            \
     }
 
 // The queries that take no argument, in the interface's declaration order.
-constexpr Capability kCapabilities[] = {
+constexpr Query kCapabilityQueries[] = {
     CAMTOOL_QUERY(GetOtpFlag),
     CAMTOOL_QUERY(GetSubSensorName),
     CAMTOOL_QUERY(GetSubSensorPosition),
@@ -58,7 +73,7 @@ constexpr Capability kCapabilities[] = {
 #undef CAMTOOL_QUERY
 
 struct Maker {
-    int type;
+    int8_t type;
     const char *name;
 };
 
@@ -68,7 +83,7 @@ constexpr Maker kMakers[] = {
     {9, "SAMSUNG"}, {10, "BYD"},  {11, "SHARP"}, {12, "LUXVISIONS"},
 };
 
-const char *MakerName(int type)
+const char *MakerName(int8_t type)
 {
     const auto *maker =
         std::find_if(std::begin(kMakers), std::end(kMakers), [&](const Maker &m) { return m.type == type; });
@@ -146,11 +161,11 @@ DebugInfoReport AskDebugInfo(ISensorSpec &spec)
     return debug;
 }
 
-Json AskCapabilities(ISensorSpec &spec)
+std::vector<Capability> AskCapabilities(ISensorSpec &spec)
 {
-    Json answers = Json::object();
-    for (const Capability &capability : kCapabilities) {
-        answers[capability.name] = capability.ask(spec);
+    std::vector<Capability> answers;
+    for (const Query &query : kCapabilityQueries) {
+        answers.push_back({query.operation, query.ask(spec)});
     }
     return answers;
 }

@@ -6,16 +6,14 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "camera/imaging_param.h"
 #include "camera/sensor_spec.h"
 
 namespace camtool {
 
-using Json = nlohmann::ordered_json;
 using Bytes = std::vector<uint8_t>;
 
 // What a freshly loaded module answers before any record is handed in.
@@ -58,8 +56,14 @@ struct SerialReport {
 
 struct SensorTypeReport {
     std::string name; // as the module holds it after SetSensorName
-    int type = 0;
+    int8_t type = 0;
     const char *maker = nullptr; // null when no name fragment matched
+};
+
+// One capability query and its answer.
+struct Capability {
+    const char *operation;
+    std::variant<bool, int64_t, std::string> answer;
 };
 
 struct Report {
@@ -81,7 +85,7 @@ struct Report {
     int32_t timeStatus = 0;
     std::string time;
     std::optional<SensorTypeReport> sensor;
-    Json capabilities; // operation name to answer, in the interface's order
+    std::vector<Capability> capabilities; // in the interface's order
     bool hasPqSetting = false;
     Bytes flashRecord;
 };

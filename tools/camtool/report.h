@@ -6,9 +6,13 @@
 #include <optional>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "inspect.h"
 
 namespace camtool {
+
+using Json = nlohmann::ordered_json;
 
 void PrintText(const Report &report, FILE *out);
 Json ToJson(const Report &report);

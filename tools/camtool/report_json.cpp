@@ -52,6 +52,15 @@ Json DebugInfoJson(const DebugInfoReport &debug)
     return {{"status", debug.status}, {"header", Hex(debug.header, "")}, {"words", debug.words}};
 }
 
+Json CapabilitiesJson(const std::vector<Capability> &capabilities)
+{
+    Json json = Json::object();
+    for (const Capability &capability : capabilities) {
+        std::visit([&](const auto &answer) { json[capability.operation] = answer; }, capability.answer);
+    }
+    return json;
+}
+
 Json SensorJson(const SensorTypeReport &sensor)
 {
     return {{"name", sensor.name},
@@ -82,7 +91,7 @@ Json ToJson(const Report &r)
         {"time", r.timeStatus == 0 ? Json(r.time) : Json(nullptr)},
     };
     json["sensor"] = r.sensor.has_value() ? SensorJson(*r.sensor) : Json(nullptr);
-    json["capabilities"] = r.capabilities;
+    json["capabilities"] = CapabilitiesJson(r.capabilities);
     json["imaging_param"] = {{"has_pq_setting", r.hasPqSetting}, {"flash_record", Hex(r.flashRecord, "")}};
     return json;
 }

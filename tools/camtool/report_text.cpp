@@ -123,15 +123,26 @@ void PrintSensor(Printer &p, const SensorTypeReport &sensor)
     p.Section("Sensor");
     p.Line("sensor name", sensor.name);
     p.Line("sensor type",
-           std::to_string(sensor.type) +
+           std::to_string(static_cast<int>(sensor.type)) +
                (sensor.maker != nullptr ? std::string(" (") + sensor.maker + ")" : " (no maker matched)"));
 }
 
-void PrintCapabilities(Printer &p, const Json &capabilities)
+std::string AnswerText(const Capability &capability)
+{
+    if (const bool *flag = std::get_if<bool>(&capability.answer)) {
+        return *flag ? "true" : "false";
+    }
+    if (const int64_t *number = std::get_if<int64_t>(&capability.answer)) {
+        return std::to_string(*number);
+    }
+    return "\"" + std::get<std::string>(capability.answer) + "\"";
+}
+
+void PrintCapabilities(Printer &p, const std::vector<Capability> &capabilities)
 {
     p.Section("Capabilities");
-    for (const auto &[name, answer] : capabilities.items()) {
-        p.Line(name.c_str(), answer.dump(-1, ' ', false, Json::error_handler_t::replace));
+    for (const Capability &capability : capabilities) {
+        p.Line(capability.operation, AnswerText(capability));
     }
 }
 
