@@ -135,5 +135,22 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"ExtraFileArgument", {"sample", "@a.bin", "@b.bin"}, {}, 2, {"sample takes one file"}}),
     [](const auto &test) { return std::string(test.param.name); });
 
+using Usage = ToolTest;
+
+// Help wins over everything else on the line, and is not an error.
+TEST_F(Usage, HelpNamesEveryCommandAndTheExitStatuses)
+{
+    for (const std::vector<std::string> &args : {std::vector<std::string>{"--help"}, {"inspect", "-h", "x.bin"}}) {
+        ToolRun run = Camtool(args);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out.rfind("Usage: camtool ", 0), 0u) << run.out;
+        for (const char *part : {"inspect [--json] [--log] [--sensor-name NAME] FILE", "import-raw", "sample OUT",
+                                 "--plugin PATH", "Exit status:", "3  the plug-in cannot be loaded"}) {
+            EXPECT_NE(run.out.find(part), std::string::npos) << part;
+        }
+    }
+}
+
 } // namespace
 } // namespace tooltest

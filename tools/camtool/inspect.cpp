@@ -35,10 +35,9 @@ struct Query {
     Answer (*ask)(ISensorSpec &);
 };
 
-#define CAMTOOL_QUERY(operation)                                                                                       \
-    {                                                                                                                  \
-#operation, [](ISensorSpec & spec) -> Answer { return ToAnswer(spec.operation()); }                            \
-    }
+// clang-format off
+#define CAMTOOL_QUERY(op) {#op, [](ISensorSpec &spec) -> Answer { return ToAnswer(spec.op()); }}
+// clang-format on
 
 // The queries that take no argument, in the interface's declaration order.
 constexpr Query kCapabilityQueries[] = {
