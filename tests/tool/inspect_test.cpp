@@ -1,6 +1,8 @@
 // `camtool inspect` on sample and altered records: what it reports is what
 // the plug-in answered, and the values it works out itself are right.
-#include <regex>
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
 
 #include "tool_fixture.h"
 
@@ -8,6 +10,27 @@ namespace tooltest {
 namespace {
 
 using Inspect = ToolTest;
+
+// "0" in the shape stands for any digit; every other character for itself.
+bool HasShape(const std::string &text, const std::string &shape)
+{
+    return text.size() == shape.size() && std::equal(text.begin(), text.end(), shape.begin(), [](char t, char s) {
+               return s == '0' ? std::isdigit(static_cast<unsigned char>(t)) != 0 : t == s;
+           });
+}
+
+// The log stand-in's readable form: level letter, domain, tag, then the message with its task id.
+bool IsLogLine(const std::string &line)
+{
+    char level = 0;
+    unsigned domain = 0;
+    char tag[32] = {};
+    unsigned task = 0;
+    int end = 0;
+    return std::sscanf(line.c_str(), "%c %x %31[^:]: T:%u %n", &level, &domain, tag, &task, &end) == 4 && end > 0 &&
+           std::string("DIWE").find(level) != std::string::npos &&
+           (std::string(tag) == "R264KVNSpec" || std::string(tag) == "SensorSpec");
+}
 
 TEST_F(Inspect, SampleReportCarriesThePluginsAnswers)
 {
@@ -41,8 +64,7 @@ TEST_F(Inspect, SampleReportCarriesThePluginsAnswers)
     EXPECT_EQ(r["otp_values"]["fuseid"], Hex(record, 57346, 30));
     EXPECT_EQ(r["golden_otp_path"], "/chip_prod/etc/camera/golden_otp/R264KVN/OTP_GOLDEN.bin");
     EXPECT_EQ(r["design_otp_size"], 16381);
-    EXPECT_TRUE(std::regex_match(r["time"].get<std::string>(), std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)")))
-        << r["time"];
+    EXPECT_TRUE(HasShape(r["time"].get<std::string>(), "0000-00-00 00:00:00")) << r["time"];
 
     EXPECT_EQ(r["sensor"], nlohmann::json::parse(R"({"name": "imx_SUNNY", "type": 3, "maker": "SUNNY"})"));
     EXPECT_EQ(r["capabilities"]["GetOtpFlag"], true);
@@ -144,8 +166,7 @@ TEST_F(Inspect, LogShowsThePluginsLinesOnStandardError)
     std::vector<std::string> lines = Lines(run.err);
     ASSERT_FALSE(lines.empty());
     for (const std::string &line : lines) {
-        EXPECT_TRUE(std::regex_match(line, std::regex(R"([DIWE] [0-9A-F]+ (R264KVNSpec|SensorSpec): T:\d+ .*)")))
-            << line;
+        EXPECT_TRUE(IsLogLine(line)) << line;
     }
     EXPECT_NE(run.err.find("GetOTPTestResult OTP checksum SUCC"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("GetE2promStatus eeprom exists, return 0"), std::string::npos) << run.err;
