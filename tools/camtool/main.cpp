@@ -1,57 +1,30 @@
-// camtool: loads the camera plug-in as the host does and shows its answers.
+// camtool: loads the camera plug-in as a camera host does and shows what it
+// answers for a module record.
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
-#include "plugin_loader.h"
-
-namespace {
-
-constexpr size_t kFlashRecordSize = 32;
-
-int PrintFlashRecord(const camtool::Plugin &plugin)
-{
-    std::string error;
-    auto getParam = reinterpret_cast<GetParamFn>(plugin.EntryPoint("GetParam", &error));
-    if (getParam == nullptr) {
-        std::fprintf(stderr, "camtool: %s\n", error.c_str());
-        return 3;
-    }
-    std::shared_ptr<HalCamera::IImagingParam> param;
-    getParam(param);
-    void *record = nullptr;
-    param->GetFlashSetting(&record);
-    if (record == nullptr) {
-        std::fprintf(stderr, "camtool: the plug-in has no flash record\n");
-        return 3;
-    }
-    std::printf("flash record:");
-    for (size_t i = 0; i < kFlashRecordSize; ++i) {
-        std::printf(" %02X", static_cast<const unsigned char *>(record)[i]);
-    }
-    std::printf("\n");
-    return 0;
-}
-
-} // namespace
+#include "command_line.h"
+#include "commands.h"
 
 int main(int argc, char **argv)
 {
-    std::string pluginPath = CAMTOOL_DEFAULT_PLUGIN;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--plugin") == 0 && i + 1 < argc) {
-            pluginPath = argv[++i];
-        } else {
-            std::fprintf(stderr, "usage: camtool [--plugin PATH]\n");
-            return 2;
-        }
-    }
-    camtool::Plugin plugin;
+    camtool::CommandLine line;
+    line.plugin = CAMTOOL_DEFAULT_PLUGIN;
     std::string error;
-    if (!plugin.Load(pluginPath, &error)) {
-        std::fprintf(stderr, "camtool: %s\n", error.c_str());
-        return 3;
+    if (!camtool::ParseCommandLine(argc, argv, &line, &error)) {
+        std::fprintf(stderr, "camtool: %s (see camtool --help)\n", error.c_str());
+        return camtool::kExitUsage;
     }
-    return PrintFlashRecord(plugin);
+    switch (line.command) {
+    case camtool::Command::kInspect:
+        return camtool::RunInspect(line);
+    case camtool::Command::kImportRaw:
+        return camtool::RunImportRaw(line);
+    case camtool::Command::kSample:
+        return camtool::RunSample(line);
+    case camtool::Command::kHelp:
+        break;
+    }
+    std::fputs(camtool::kUsage, stdout);
+    return camtool::kExitOk;
 }

@@ -1,0 +1,156 @@
+// Bad input: one line on standard error starting "camtool: ", the documented
+// exit status, nothing on standard output and no file left behind or changed.
+#include <filesystem>
+
+#include "tool_fixture.h"
+#include "tool_paths.h"
+
+namespace tooltest {
+namespace {
+
+constexpr size_t kFolder = ~size_t{0};
+
+// A file the case needs besides sample.bin and out.bin: its size, or a folder.
+struct FileSpec {
+    const char *name;
+    size_t size;
+};
+
+struct BadCase {
+    const char *name;
+    std::vector<std::string> args; // "@" stands for the scratch folder
+    std::vector<FileSpec> files;
+    int status;
+    std::vector<std::string> reason; // parts of the error line
+};
+
+void PrintTo(const BadCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class BadInput : public ToolTest, public ::testing::WithParamInterface<BadCase> {};
+
+std::string Expand(const std::string &arg, const std::string &folder)
+{
+    std::string out = arg;
+    for (size_t at = out.find('@'); at != std::string::npos; at = out.find('@', at + folder.size())) {
+        out.replace(at, 1, folder);
+    }
+    return out;
+}
+
+TEST_P(BadInput, OneLineErrorAndNothingWritten)
+{
+    const BadCase &c = GetParam();
+    Sample("sample.bin");
+    Write("out.bin", Bytes{'o', 'l', 'd'});
+    for (const FileSpec &file : c.files) {
+        if (file.size == kFolder) {
+            std::filesystem::create_directory(Path(file.name));
+        } else {
+            Write(file.name, Bytes(file.size, 0x41));
+        }
+    }
+    const std::vector<std::string> before = Entries();
+    std::vector<std::string> args;
+    for (const std::string &arg : c.args) {
+        args.push_back(Expand(arg, Path("")));
+    }
+    ToolRun run = Camtool(args);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out, "");
+    std::vector<std::string> lines = Lines(run.err);
+    ASSERT_EQ(lines.size(), 1u) << run.err;
+    EXPECT_EQ(lines[0].rfind("camtool: ", 0), 0u) << lines[0];
+    for (const std::string &part : c.reason) {
+        EXPECT_NE(lines[0].find(Expand(part, Path(""))), std::string::npos)
+            << "want \"" << part << "\" in " << lines[0];
+    }
+    EXPECT_EQ(Entries(), before);
+    EXPECT_EQ(Read("out.bin"), (Bytes{'o', 'l', 'd'}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadInput,
+    ::testing::Values(
+        // Files that cannot be read, or records of the wrong size.
+        BadCase{"MissingFile", {"inspect", "@missing.bin"}, {}, 1, {"@missing.bin", "No such file or directory"}},
+        BadCase{"Folder", {"inspect", "@dir"}, {{"dir", kFolder}}, 1, {"@dir", "Is a directory"}},
+        BadCase{"TruncatedRecord",
+                {"inspect", "@short.bin"},
+                {{"short.bin", kRecordSize - 1}},
+                1,
+                {"57431 bytes", "expected 57432"}},
+        BadCase{"OversizedRecord",
+                {"inspect", "@long.bin"},
+                {{"long.bin", kRecordSize + 1}},
+                1,
+                {"57433 bytes", "expected 57432"}},
+        BadCase{"EmptyRecord", {"inspect", "@empty.bin"}, {{"empty.bin", 0}}, 1, {"is 0 bytes", "expected 57432"}},
+        // The plug-in cannot be loaded or lacks an entry point.
+        BadCase{"BogusPlugin",
+                {"inspect", "--plugin", "@no-such-plugin.so", "@sample.bin"},
+                {},
+                3,
+                {"cannot load plug-in", "@no-such-plugin.so"}},
+        BadCase{"NoEntryPoints",
+                {"--plugin", kLibraryWithoutEntryPoints, "inspect", "@sample.bin"},
+                {},
+                3,
+                {kLibraryWithoutEntryPoints, "lacks the entry point GetSpec"}},
+        BadCase{"ImportWithBogusPlugin",
+                {"import-raw", "--plugin=@none.so", "@image36.bin", "@out.bin"},
+                {{"image36.bin", 36}},
+                3,
+                {"cannot load plug-in"}},
+        // EEPROM images that do not make a record; the old output stays as it was.
+        BadCase{"ImageTooShortForSerial",
+                {"import-raw", "@image36.bin", "@out.bin"},
+                {{"image36.bin", 36}},
+                1,
+                {"@image36.bin", "36 bytes", "offset 7", "SaveOtpFuseid answered 0x80000000"}},
+        BadCase{"ImageTooLong",
+                {"import-raw", "@image57345.bin", "@out.bin"},
+                {{"image57345.bin", 57345}},
+                1,
+                {"57345 bytes", "at most 57344"}},
+        BadCase{"MissingImage", {"import-raw", "@missing.bin", "@out.bin"}, {}, 1, {"No such file or directory"}},
+        // Output that cannot be written: the temporary file is removed again.
+        BadCase{"SampleIntoMissingFolder", {"sample", "@nowhere/out.bin"}, {}, 1, {"@nowhere/out.bin"}},
+        BadCase{
+            "SampleOverAFolder", {"sample", "@dir"}, {{"dir", kFolder}}, 1, {"cannot write @dir", "Is a directory"}},
+        // Usage errors.
+        BadCase{"NoCommand", {}, {}, 2, {"no command"}},
+        BadCase{"UnknownCommand", {"frobnicate"}, {}, 2, {"unknown command frobnicate"}},
+        BadCase{"UnknownOption", {"inspect", "--colour", "@sample.bin"}, {}, 2, {"unknown option --colour"}},
+        BadCase{"OptionOfAnotherCommand",
+                {"inspect", "--eeprom-present", "@sample.bin"},
+                {},
+                2,
+                {"--eeprom-present does not apply to inspect"}},
+        BadCase{"OptionWithoutValue", {"inspect", "@sample.bin", "--sensor-name"}, {}, 2, {"needs a value"}},
+        BadCase{"FlagWithValue", {"inspect", "--json=yes", "@sample.bin"}, {}, 2, {"takes no value"}},
+        BadCase{"MissingFileArgument", {"inspect"}, {}, 2, {"inspect takes one file"}},
+        BadCase{"ExtraFileArgument", {"sample", "@a.bin", "@b.bin"}, {}, 2, {"sample takes one file"}}),
+    [](const auto &test) { return std::string(test.param.name); });
+
+using Usage = ToolTest;
+
+// Help wins over everything else on the line, and is not an error.
+TEST_F(Usage, HelpNamesEveryCommandAndTheExitStatuses)
+{
+    for (const std::vector<std::string> &args : {std::vector<std::string>{"--help"}, {"inspect", "-h", "x.bin"}}) {
+        ToolRun run = Camtool(args);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out.rfind("Usage: camtool ", 0), 0u) << run.out;
+        for (const char *part : {"inspect [--json] [--log] [--sensor-name NAME] FILE", "import-raw", "sample OUT",
+                                 "--plugin PATH", "Exit status:", "3  the plug-in cannot be loaded"}) {
+            EXPECT_NE(run.out.find(part), std::string::npos) << part;
+        }
+    }
+}
+
+} // namespace
+} // namespace tooltest

@@ -1,0 +1,75 @@
+// `camtool sample` and `camtool import-raw`: the records they write.
+#include <algorithm>
+
+#include "tool_fixture.h"
+
+namespace tooltest {
+namespace {
+
+using Records = ToolTest;
+
+bool AllZero(const Bytes &bytes, size_t from, size_t to)
+{
+    return std::all_of(bytes.begin() + from, bytes.begin() + to, [](uint8_t b) { return b == 0; });
+}
+
+TEST_F(Records, SampleHoldsTheModulesIdentity)
+{
+    ToolRun run = Camtool({"sample", Path("sample.bin")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    Bytes record = Read("sample.bin");
+    ASSERT_EQ(record.size(), kRecordSize);
+    EXPECT_EQ(record[3], 0x4E);
+    EXPECT_EQ(record[16379] << 8 | record[16380], Checksum(record));
+    EXPECT_EQ(std::string(record.begin() + 57346, record.begin() + 57365), "R264KVN-SAMPLE-0001");
+    EXPECT_TRUE(std::equal(record.begin() + 7, record.begin() + 37, record.begin() + 57346)) << "raw serial";
+    EXPECT_FALSE(AllZero(record, 16381, 16411)) << "fuse ID";
+    EXPECT_EQ(record[57376], 1);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"sample.bin"});
+}
+
+TEST_F(Records, SampleReplacesAnExistingFileWhole)
+{
+    Write("sample.bin", Bytes(100000, 0xEE));
+    ASSERT_EQ(Camtool({"sample", Path("sample.bin")}).status, 0);
+    EXPECT_EQ(Read("sample.bin").size(), kRecordSize);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"sample.bin"});
+}
+
+// The raw image fills the record's start; SaveOtpFuseid copies its serial number
+// (raw bytes 7-36) into the serial field; every other byte stays zero.
+TEST_F(Records, ImportRawBuildsTheRecordAsTheHostDoes)
+{
+    Bytes raw = Sample("sample.bin");
+    raw.resize(16384);
+    Write("eeprom.bin", raw);
+    ToolRun run = Camtool({"import-raw", Path("eeprom.bin"), Path("record.bin")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    Bytes record = Read("record.bin");
+    ASSERT_EQ(record.size(), kRecordSize);
+    EXPECT_TRUE(std::equal(raw.begin(), raw.end(), record.begin()));
+    EXPECT_TRUE(AllZero(record, raw.size(), 57346));
+    EXPECT_TRUE(std::equal(raw.begin() + 7, raw.begin() + 37, record.begin() + 57346));
+    EXPECT_TRUE(AllZero(record, 57376, kRecordSize)) << "EEPROM-present byte is not set without the option";
+
+    nlohmann::json report = ReportOf(Camtool({"inspect", "--json", Path("record.bin")}));
+    EXPECT_EQ(report["serial_number"]["text"], "R264KVN-SAMPLE-0001");
+    EXPECT_EQ(report["checksum"]["verdict"], "pass");
+    EXPECT_EQ(report["eeprom_status"], 1);
+}
+
+TEST_F(Records, ImportRawMarksTheEepromWhenAsked)
+{
+    Bytes raw = Sample("sample.bin");
+    raw.resize(37); // just reaches the end of the serial number
+    Write("eeprom.bin", raw);
+    ASSERT_EQ(Camtool({"import-raw", "--eeprom-present", Path("eeprom.bin"), Path("record.bin")}).status, 0);
+    Bytes record = Read("record.bin");
+    ASSERT_EQ(record.size(), kRecordSize);
+    EXPECT_EQ(record[57376], 1);
+    EXPECT_EQ(ReportOf(Camtool({"inspect", "--json", Path("record.bin")}))["eeprom_status"], 0);
+}
+
+} // namespace
+} // namespace tooltest

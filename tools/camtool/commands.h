@@ -1,0 +1,17 @@
+// The tool's commands; each returns the process exit status.
+#ifndef CAMTOOL_COMMANDS_H
+#define CAMTOOL_COMMANDS_H
+
+#include "command_line.h"
+
+namespace camtool {
+
+enum ExitStatus : int { kExitOk = 0, kExitBadInput = 1, kExitUsage = 2, kExitPlugin = 3 };
+
+int RunInspect(const CommandLine &line);
+int RunImportRaw(const CommandLine &line);
+int RunSample(const CommandLine &line);
+
+} // namespace camtool
+
+#endif

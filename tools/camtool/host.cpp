@@ -1,0 +1,24 @@
+#include "host.h"
+
+namespace camtool {
+
+bool Host::Load(const std::string &path, std::string *error)
+{
+    if (!plugin_.Load(path, error)) {
+        return false;
+    }
+    auto getSpec = reinterpret_cast<GetSpecFn>(plugin_.EntryPoint("GetSpec", error));
+    auto getParam = getSpec != nullptr ? reinterpret_cast<GetParamFn>(plugin_.EntryPoint("GetParam", error)) : nullptr;
+    if (getParam == nullptr) {
+        return false;
+    }
+    getSpec(spec_);
+    getParam(param_);
+    if (spec_ == nullptr || param_ == nullptr) {
+        *error = path + ": an entry point of the plug-in handed out no object";
+        return false;
+    }
+    return true;
+}
+
+} // namespace camtool

@@ -1,0 +1,31 @@
+// The inspection report as text for people and as one JSON object for scripts.
+#ifndef CAMTOOL_REPORT_H
+#define CAMTOOL_REPORT_H
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "inspect.h"
+
+namespace camtool {
+
+using Json = nlohmann::ordered_json;
+
+void PrintText(const Report &report, FILE *out);
+Json ToJson(const Report &report);
+
+// Shared by both forms.
+std::string Hex(const Bytes &bytes, const char *separator);
+// The bytes as text when all are printable, zero padding after them aside.
+std::optional<std::string> PrintableText(const Bytes &bytes);
+// Small results in decimal; the 0x80000000 family in hex, as it is documented.
+std::string StatusText(int32_t status);
+// "pass", "fail" or "no verdict", from the module's last checksum answer.
+const char *Verdict(const ChecksumReport &checksum);
+
+} // namespace camtool
+
+#endif
