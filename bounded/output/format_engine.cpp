@@ -63,34 +63,30 @@ private:
         ParseState state = ST_PERCENT;
         for (++p; *p != CharT{0}; ++p) {
             ParseState next = NextState(state, ClassOf(*p));
-            switch (next) {
-            case ST_LITERAL: /* "%%" */
-                sink_.Put(*p);
-                return p + 1;
-            case ST_CONVERSION:
+            /* One test per step, commonest first: separate branches predict better than one shared jump. */
+            if (next == ST_CONVERSION) {
                 return Convert(p) ? p + 1 : nullptr;
-            case ST_FLAG:
+            }
+            if (next == ST_FLAG) {
                 ParseFlag(*p);
-                break;
-            case ST_WIDTH:
+            } else if (next == ST_WIDTH) {
                 if (!ParseWidth(state, *p)) {
                     return nullptr;
                 }
-                break;
-            case ST_DOT:
-                dir_.precision = 0;
-                break;
-            case ST_PRECISION:
-                if (!ParsePrecision(*p)) {
-                    return nullptr;
-                }
-                break;
-            case ST_LENGTH:
+            } else if (next == ST_LENGTH) {
                 if (ParseLength(p) == ST_LITERAL) {
                     return p + 1;
                 }
-                break;
-            default: /* ST_INVALID */
+            } else if (next == ST_DOT) {
+                dir_.precision = 0;
+            } else if (next == ST_PRECISION) {
+                if (!ParsePrecision(*p)) {
+                    return nullptr;
+                }
+            } else if (next == ST_LITERAL) { /* "%%" */
+                sink_.Put(*p);
+                return p + 1;
+            } else { /* ST_INVALID */
                 return nullptr;
             }
             state = next;
@@ -489,24 +485,55 @@ private:
         dir_.SetWideText(text, static_cast<int>(len));
     }
 
+    /* A field that fits whole and needs no conversion is stored under one claim of room. */
     bool EmitField()
     {
         dir_.padLen = dir_.width - (dir_.outLen + dir_.leadLen);
         size_t pad = dir_.padLen > 0 ? static_cast<size_t>(dir_.padLen) : 0;
-        if (!dir_.Has(FMT_LEFT | FMT_ZERO)) {
-            sink_.Fill(CharT{' '}, pad);
+        if (dir_.outIsWide == (sizeof(CharT) != 1)) {
+            CharT *at = sink_.Claim(pad + static_cast<size_t>(dir_.leadLen + dir_.outLen));
+            if (at != nullptr) {
+                ClaimedOutput<CharT> out{at};
+                return WriteField(out, pad);
+            }
         }
-        sink_.Copy(dir_.lead, static_cast<size_t>(dir_.leadLen));
-        if (dir_.Has(FMT_ZERO) && !dir_.Has(FMT_LEFT)) {
-            sink_.Fill(CharT{'0'}, pad);
+        return WriteField(sink_, pad);
+    }
+
+    template <typename Out> bool WriteField(Out &out, size_t pad)
+    {
+        if (pad > 0 && !dir_.Has(FMT_LEFT | FMT_ZERO)) {
+            out.Fill(CharT{' '}, pad);
         }
-        bool converted = dir_.outIsWide ? Width::WriteWide(sink_, dir_.outText.wide, dir_.outLen)
-                                        : Width::WriteNarrow(sink_, dir_.outText.narrow, dir_.outLen);
-        if (!converted) {
+        if (dir_.leadLen > 0) {
+            out.Copy(dir_.lead, static_cast<size_t>(dir_.leadLen));
+        }
+        /* '-' wins over '0'. */
+        if (pad > 0 && (dir_.flags & (FMT_LEFT | FMT_ZERO)) == FMT_ZERO) {
+            out.Fill(CharT{'0'}, pad);
+        }
+        if (!WriteText(out)) {
             return false;
         }
-        if (dir_.Has(FMT_LEFT)) {
-            sink_.Fill(CharT{' '}, pad);
+        if (pad > 0 && dir_.Has(FMT_LEFT)) {
+            out.Fill(CharT{' '}, pad);
+        }
+        return true;
+    }
+
+    bool WriteText(OutputSink<CharT> &sink)
+    {
+        return dir_.outIsWide ? Width::WriteWide(sink, dir_.outText.wide, dir_.outLen)
+                              : Width::WriteNarrow(sink, dir_.outText.narrow, dir_.outLen);
+    }
+
+    /* Claimed room holds text of the engine's own width. */
+    bool WriteText(ClaimedOutput<CharT> &out)
+    {
+        if constexpr (sizeof(CharT) == 1) {
+            out.Copy(dir_.outText.narrow, static_cast<size_t>(dir_.outLen));
+        } else {
+            out.Copy(dir_.outText.wide, static_cast<size_t>(dir_.outLen));
         }
         return true;
     }
