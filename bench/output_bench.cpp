@@ -46,8 +46,7 @@ struct Case {
     std::function<int(char *)> fmt;
 };
 
-template <typename... Args>
-int FmtFormat(char *dest, fmt::format_string<Args...> format, Args &&...args)
+template <typename... Args> int FmtFormat(char *dest, fmt::format_string<Args...> format, Args &&...args)
 {
     auto result = fmt::format_to_n(dest, kDestSize - 1, format, std::forward<Args>(args)...);
     *result.out = '\0';
@@ -63,7 +62,8 @@ std::vector<Case> Cases()
          [=](char *d) { return stbsp_snprintf(d, kDestSize, "%d", number); },
          [=](char *d) { return safecSnprintf(d, kDestSize, kDestSize, "%d", number); },
          [=](char *d) { return FmtFormat(d, "{}", number); }},
-        {"mixed", [](char *d) {
+        {"mixed",
+         [](char *d) {
              return snprintf_s(d, kDestSize, kDestSize - 1, "%d %s %08x %c %-10s %llu", -42, "hello", 0xbeefu, 'c',
                                "left", 12345678901234ull);
          },
@@ -79,8 +79,9 @@ std::vector<Case> Cases()
              return safecSnprintf(d, kDestSize, kDestSize, "%d %s %08x %c %-10s %llu", -42, "hello", 0xbeefu, 'c',
                                   "left", 12345678901234ull);
          },
-         [](char *d) { return FmtFormat(d, "{} {} {:08x} {} {:<10} {}", -42, "hello", 0xbeefu, 'c', "left",
-                                        12345678901234ull); }},
+         [](char *d) {
+             return FmtFormat(d, "{} {} {:08x} {} {:<10} {}", -42, "hello", 0xbeefu, 'c', "left", 12345678901234ull);
+         }},
         {"string %s (64)", [](char *d) { return snprintf_s(d, kDestSize, kDestSize - 1, "%s", text64.c_str()); },
          [](char *d) { return std::snprintf(d, kDestSize, "%s", text64.c_str()); },
          [](char *d) { return stbsp_snprintf(d, kDestSize, "%s", text64.c_str()); },
