@@ -281,13 +281,20 @@ private:
         return ConvertInteger(16, digits);
     }
 
+    // l, ll and I64 take 64 bits before hh and h do; t, z and j only after them.
+    bool TakesWideInteger() const
+    {
+        return dir_.Has(FMT_INT64 | FMT_LONG_LONG | FMT_LONG) ||
+               (!dir_.Has(FMT_CHAR | FMT_SHORT) && dir_.Has(FMT_PTRDIFF | FMT_SIZE | FMT_INTMAX));
+    }
+
     std::uint64_t TakeMagnitude()
     {
         bool isSigned = dir_.Has(FMT_SIGNED);
         std::int64_t value;
         if (dir_.Has(FMT_POINTER)) {
             value = static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(va_arg(*args_, void *)));
-        } else if (dir_.Has(FMT_INT64 | FMT_LONG_LONG | FMT_LONG)) {
+        } else if (TakesWideInteger()) {
             value = TakeWide(isSigned);
         } else if (dir_.Has(FMT_CHAR)) {
             int arg = va_arg(*args_, int);
@@ -295,8 +302,6 @@ private:
         } else if (dir_.Has(FMT_SHORT)) {
             int arg = va_arg(*args_, int);
             value = isSigned ? static_cast<short>(arg) : static_cast<unsigned short>(arg);
-        } else if (dir_.Has(FMT_PTRDIFF | FMT_SIZE | FMT_INTMAX)) {
-            value = TakeWide(isSigned);
         } else {
             value = isSigned ? va_arg(*args_, int) : static_cast<std::int64_t>(va_arg(*args_, unsigned));
         }
@@ -538,6 +543,12 @@ private:
         return true;
     }
 
+    template <typename Value>
+    int FormatFloatArgument(char *buffer, size_t size, const char *directive, const StarArguments &star)
+    {
+        return FormatFloatValue(buffer, size, directive, star, va_arg(*args_, Value));
+    }
+
     /* The platform formats the value with the caller's flags, width and precision; its text is
      * copied as it is. A directive it cannot serve is dropped without taking its value. */
     bool ConvertFloat(const CharT *letter)
@@ -560,9 +571,8 @@ private:
         }
         StarArguments star{dir_.widthFromArgs, dir_.Has(FMT_LEFT) ? -dir_.width : dir_.width, dir_.precisionFromArgs,
                            dir_.precision};
-        int len = longDouble
-                      ? FormatFloatValue(buffer.Data(), size, directive.Text(), star, va_arg(*args_, long double))
-                      : FormatFloatValue(buffer.Data(), size, directive.Text(), star, va_arg(*args_, double));
+        int len = longDouble ? FormatFloatArgument<long double>(buffer.Data(), size, directive.Text(), star)
+                             : FormatFloatArgument<double>(buffer.Data(), size, directive.Text(), star);
         if (len <= 0 || static_cast<size_t>(len) >= size) {
             return true;
         }

@@ -72,11 +72,11 @@ constexpr std::uint8_t nextStateTable[ST_COUNT][CL_COUNT] = {
 /* Characters above 0x7e never take part in a directive. */
 template <typename CharT> constexpr CharClass ClassOf(CharT c)
 {
-    auto code = static_cast<std::make_unsigned_t<CharT>>(c);
     if constexpr (sizeof(CharT) == 1) {
-        return static_cast<CharClass>(charClassTable[code]);
+        return static_cast<CharClass>(charClassTable[static_cast<unsigned char>(c)]);
     } else {
-        return code > 0x7e ? CL_OTHER : static_cast<CharClass>(charClassTable[code]);
+        // Negative values are the codes above 0x7fffffff.
+        return c < 0 || c > 0x7e ? CL_OTHER : static_cast<CharClass>(charClassTable[static_cast<unsigned char>(c)]);
     }
 }
 
