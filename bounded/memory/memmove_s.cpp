@@ -1,0 +1,12 @@
+#include <cstring>
+
+#include "sec_mem_checks.h"
+
+extern "C" int memmove_s(void *dest, size_t destSize, const void *src, size_t count)
+{
+    int result = SecCheckCopyArgs(dest, destSize, src, count);
+    if (result == SEC_OK && dest != src && count != 0) {
+        std::memmove(dest, src, count);
+    }
+    return result;
+}

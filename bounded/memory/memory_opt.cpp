@@ -1,0 +1,71 @@
+// Size-specialised memcpy_s and memset_s: small counts are copied or filled inline.
+#include <cstdint>
+#include <cstring>
+
+#include "sec_mem_checks.h"
+#include "sec_small_copy.h"
+
+namespace {
+
+// Without an upper size limit in the success test; errors are still classified with it.
+constexpr size_t kNoLimit = SIZE_MAX;
+
+// Only the two commonest fill values get word stores.
+void SecFillSmall(unsigned char *dest, int fill, size_t count)
+{
+    if (SecWordAligned(dest) && (fill == 0 || fill == 255)) {
+        kSecFillBySize[count - 1](dest, fill == 0 ? 0 : ~uint64_t{0});
+        return;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        dest[i] = static_cast<unsigned char>(fill);
+    }
+}
+
+template <size_t limit> int SecMemcpyOpt(void *dest, size_t destSize, const void *src, size_t count)
+{
+    if (SecMemcpyFits(dest, destSize, src, count, limit)) [[likely]] {
+        if (count > kSecCopyInlineMax) {
+            std::memcpy(dest, src, count);
+        } else {
+            SecCopySmall(dest, src, count);
+        }
+        return SEC_OK;
+    }
+    return SecMemcpyError(dest, destSize, src, count);
+}
+
+template <size_t limit> int SecMemsetOpt(void *dest, size_t destSize, int fill, size_t count)
+{
+    if (SecMemsetFits(dest, destSize, count, limit)) [[likely]] {
+        if (count > kSecFillInlineMax) {
+            std::memset(dest, fill, count);
+        } else if (count != 0) {
+            SecFillSmall(static_cast<unsigned char *>(dest), fill, count);
+        }
+        return SEC_OK;
+    }
+    return SecMemsetError(dest, destSize, fill);
+}
+
+} // namespace
+
+extern "C" int memcpy_sOptAsm(void *dest, size_t destSize, const void *src, size_t count)
+{
+    return SecMemcpyOpt<SEC_MEM_MAX_LEN>(dest, destSize, src, count);
+}
+
+extern "C" int memcpy_sOptTc(void *dest, size_t destSize, const void *src, size_t count)
+{
+    return SecMemcpyOpt<kNoLimit>(dest, destSize, src, count);
+}
+
+extern "C" int memset_sOptAsm(void *dest, size_t destSize, int fill, size_t count)
+{
+    return SecMemsetOpt<SEC_MEM_MAX_LEN>(dest, destSize, fill, count);
+}
+
+extern "C" int memset_sOptTc(void *dest, size_t destSize, int fill, size_t count)
+{
+    return SecMemsetOpt<kNoLimit>(dest, destSize, fill, count);
+}

@@ -1,0 +1,25 @@
+#include <cstring>
+
+#include "sec_mem_checks.h"
+
+int SecMemsetError(void *dest, size_t destSize, int fill)
+{
+    if (!SecIsUsableSize(destSize, SEC_MEM_MAX_LEN)) {
+        return SEC_ERANGE;
+    }
+    if (dest == nullptr) {
+        return SEC_EINVAL;
+    }
+    // Only the count can have failed the success test: it is above destSize.
+    std::memset(dest, fill, destSize);
+    return SEC_ERANGE_CLEARED;
+}
+
+extern "C" int memset_s(void *dest, size_t destSize, int fill, size_t count)
+{
+    if (SecMemsetFits(dest, destSize, count, SEC_MEM_MAX_LEN)) [[likely]] {
+        std::memset(dest, fill, count);
+        return SEC_OK;
+    }
+    return SecMemsetError(dest, destSize, fill);
+}

@@ -1,0 +1,74 @@
+// strncpy_s, its classification strncpy_error, and wcsncpy_s.
+#include <algorithm>
+#include <cstring>
+
+#include "sec_string.h"
+
+namespace {
+
+// The checks before any copy: string arguments, then the count (0 gives an empty string).
+template <typename Char> int SecCheckPrefixArgs(Char *dest, size_t destSize, const Char *src, size_t count)
+{
+    int result = SecCheckStringArgs(dest, destSize, src);
+    if (result != kSecContinue) {
+        return result;
+    }
+    if (count > SecText<Char>::kMaxLen) {
+        return SecEmpty(dest, SEC_ERANGE_CLEARED);
+    }
+    if (count == 0) {
+        return SecEmpty(dest, SEC_OK);
+    }
+    return kSecContinue;
+}
+
+// Copies at most count characters of src and a zero. Onto itself the narrow form cuts the
+// string in place and the wide form leaves it as it is.
+template <typename Char, bool cutInPlace> int SecCopyPrefix(Char *dest, size_t destSize, const Char *src, size_t count)
+{
+    int result = SecCheckPrefixArgs(dest, destSize, src, count);
+    if (result != kSecContinue) {
+        return result;
+    }
+    size_t length = SecLength(src, std::min(count, destSize));
+    if (length == destSize) {
+        return SecEmpty(dest, SEC_ERANGE_CLEARED);
+    }
+    if (dest == src) {
+        if (cutInPlace) {
+            dest[length] = 0;
+        }
+        return SEC_OK;
+    }
+    if (!SecRegionsApart(dest, src, (length + 1) * sizeof(Char))) {
+        return SecEmpty(dest, SEC_EOVERLAP_CLEARED);
+    }
+    std::memcpy(dest, src, length * sizeof(Char));
+    dest[length] = 0;
+    return SEC_OK;
+}
+
+} // namespace
+
+extern "C" int strncpy_s(char *dest, size_t destSize, const char *src, size_t count)
+{
+    return SecCopyPrefix<char, true>(dest, destSize, src, count);
+}
+
+extern "C" int wcsncpy_s(wchar_t *dest, size_t destSize, const wchar_t *src, size_t count)
+{
+    return SecCopyPrefix<wchar_t, false>(dest, destSize, src, count);
+}
+
+extern "C" int strncpy_error(char *dest, size_t destSize, const char *src, size_t count)
+{
+    int result = SecCheckPrefixArgs(dest, destSize, src, count);
+    if (result != kSecContinue) {
+        return result;
+    }
+    // The prefix reaches destSize characters only when it has no zero among the first destSize.
+    if (src[0] != 0 && count >= destSize && SecLength(src, destSize) == destSize) {
+        return SecEmpty(dest, SEC_ERANGE_CLEARED);
+    }
+    return SEC_OK;
+}
