@@ -101,7 +101,8 @@ TEST_F(WideEngine, MultibyteFormNeedsRoomForAllItsBytes)
     Use("C.UTF-8");
     Guarded<char, 8> buf;
     EXPECT_EQ(swscanf_s(L"a\u00e9b", L"%s", buf.get(), buf.size()), 1);
-    EXPECT_STREQ(buf.get(), "a\xC3\xA9" "b");
+    EXPECT_STREQ(buf.get(), "a\xC3\xA9"
+                            "b");
     Guarded<char, 4> small;
     /* Room for 'a' and one byte: the two bytes of U+00E9 do not fit. */
     EXPECT_EQ(swscanf_s(L"a\u00e9", L"%s", small.get(), 3u), 0);
