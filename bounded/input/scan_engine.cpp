@@ -182,32 +182,35 @@ template <typename Char> int Result(const SecScanContext<Char> &ctx)
 
 } // namespace
 
-template <typename Char> int SecScan(SecInputSource *source, const Char *format, va_list args)
+template <typename Char> int SecScan(SecInputSource *source, const Char *format, va_list *args)
 {
     Char localText[SEC_FLOAT_TEXT_INITIAL];
-    SecScanContext<Char> ctx{};
+    SecScanContext<Char> ctx;
     ctx.source = source;
     ctx.floatText = {SEC_FLOAT_TEXT_INITIAL, 0, localText, nullptr};
-    va_copy(ctx.args, args);
+    ctx.args = args;
     ScanFormat(ctx, format);
-    va_end(ctx.args);
     ctx.scanset.Release();
-    SecReleaseFloatText(&ctx.floatText, localText);
+    if (ctx.floatTextUsed) {
+        SecReleaseFloatText(&ctx.floatText, localText);
+    }
     SecFinishSource(source);
     return Result(ctx);
 }
 
-template int SecScan<char>(SecInputSource *, const char *, va_list);
-template int SecScan<wchar_t>(SecInputSource *, const wchar_t *, va_list);
+template int SecScan<char>(SecInputSource *, const char *, va_list *);
+template int SecScan<wchar_t>(SecInputSource *, const wchar_t *, va_list *);
 
 } // namespace bounded::scan
 
 extern "C" int SecInputS(SecInputSource *source, const char *format, va_list args)
 {
-    return bounded::scan::SecScan(source, format, args);
+    return bounded::scan::SecWithOwnCopy(args,
+                                         [&](va_list *own) { return bounded::scan::SecScan(source, format, own); });
 }
 
 extern "C" int SecInputSW(SecInputSource *source, const wchar_t *format, va_list args)
 {
-    return bounded::scan::SecScan(source, format, args);
+    return bounded::scan::SecWithOwnCopy(args,
+                                         [&](va_list *own) { return bounded::scan::SecScan(source, format, own); });
 }

@@ -137,19 +137,6 @@ void SecFinishNumber64(SecDirectiveState *state)
 
 constexpr SecDigitFunction secFinishNumber[2] = {SecFinishNumber, SecFinishNumber64};
 
-/* Picks the digit table of the field's base; an empty result means the character is no digit. */
-template <typename Char> const SecDigitFunction *DigitTableFor(const SecDirectiveState *state)
-{
-    const int b = SecScanTraits<Char>::AsByte(state->curChar);
-    if (state->conv == 'x' || state->conv == 'p') {
-        return (b <= 0xFF && isxdigit(b)) ? secDecodeNumberHex : nullptr;
-    }
-    if (state->conv == 'o') {
-        return (b >= '0' && b <= '7') ? secDecodeNumberOctal : nullptr;
-    }
-    return (b >= '0' && b <= '9') ? secDecodeNumberDecimal : nullptr;
-}
-
 template <typename Char> void ReadSign(SecScanContext<Char> &ctx)
 {
     SecDirectiveState &st = ctx.state;
@@ -194,19 +181,58 @@ template <typename Char> Prefix ReadPrefix(SecScanContext<Char> &ctx)
     return Prefix::kNone;
 }
 
-template <typename Char> void ReadDigits(SecScanContext<Char> &ctx)
+/* The digit test and digit table of each base; tests look at the low byte, and a wide
+ * character above 0xFF is no digit of any base. */
+struct HexBase {
+    static constexpr const SecDigitFunction *kTable = secDecodeNumberHex;
+    static bool IsDigit(int b) { return b <= 0xFF && isxdigit(b) != 0; }
+};
+
+struct OctalBase {
+    static constexpr const SecDigitFunction *kTable = secDecodeNumberOctal;
+    static bool IsDigit(int b) { return b >= '0' && b <= '7'; }
+};
+
+struct DecimalBase {
+    static constexpr const SecDigitFunction *kTable = secDecodeNumberDecimal;
+    static bool IsDigit(int b) { return b >= '0' && b <= '9'; }
+};
+
+/* The digit loop of one base and accumulator. The digit function is picked from its table once
+ * per field, at compile time, so that each digit costs a direct call the compiler can inline. */
+template <typename Char, typename Base, int Use64> void ReadDigitsOf(SecInputSource *source, SecDirectiveState *st)
 {
-    SecDirectiveState &st = ctx.state;
-    while (SecWidthAllows(&st)) {
-        ctx.Read();
-        const SecDigitFunction *table = DigitTableFor<Char>(&st);
-        if (table == nullptr) {
-            ctx.Unread();
+    constexpr SecDigitFunction addDigit = Base::kTable[Use64];
+    while (SecWidthAllows(st)) {
+        SecReadChar<Char>(source, st);
+        if (!Base::IsDigit(SecScanTraits<Char>::AsByte(st->curChar))) {
+            SecUnreadChar<Char>(source, st);
             return;
         }
-        table[st.use64](&st);
-        SecTakeWidth(&st);
-        st.gotDigit = 1;
+        addDigit(st);
+        SecTakeWidth(st);
+        st->gotDigit = 1;
+    }
+}
+
+template <typename Char, typename Base> void ReadDigitsIn(SecScanContext<Char> &ctx)
+{
+    if (ctx.state.use64 != 0) {
+        ReadDigitsOf<Char, Base, 1>(ctx.source, &ctx.state);
+    } else {
+        ReadDigitsOf<Char, Base, 0>(ctx.source, &ctx.state);
+    }
+}
+
+template <typename Char> void ReadDigits(SecScanContext<Char> &ctx)
+{
+    const int conv = ctx.state.conv;
+    if (conv == 'x' || conv == 'p') {
+        ReadDigitsIn<Char, HexBase>(ctx);
+    } else if (conv == 'o') {
+        ReadDigitsIn<Char, OctalBase>(ctx);
+    } else {
+        ReadDigitsIn<Char, DecimalBase>(ctx);
     }
 }
 

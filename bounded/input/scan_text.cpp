@@ -199,7 +199,7 @@ template <typename Char> bool TakeDestination(SecScanContext<Char> &ctx, FieldKi
     if (*start == nullptr) {
         return false;
     }
-    const unsigned size = va_arg(ctx.args, unsigned);
+    const unsigned size = va_arg(*ctx.args, unsigned);
     const size_t limit = st.charKind == 1 ? SEC_WIDE_MAX_LEN : SEC_MEM_MAX_LEN;
     if (size == 0 || size > limit) {
         return false;
