@@ -172,10 +172,15 @@ template <typename Char> void ScanFormat(SecScanContext<Char> &ctx, const Char *
     }
 }
 
+/* At the end of input only "nothing done" is an error; elsewhere a bad format or a null
+ * destination is, whatever was assigned before it. */
 template <typename Char> int Result(const SecScanContext<Char> &ctx)
 {
     if (ctx.state.curChar == -1) {
-        return (ctx.assigned == 0 && ctx.directivesDone == 0) ? -1 : ctx.assigned;
+        if (ctx.assigned != 0) {
+            return ctx.assigned;
+        }
+        return ctx.directivesDone == 0 ? -1 : 0;
     }
     return (ctx.formatError || ctx.nullDest) ? SEC_SCAN_ERROR : ctx.assigned;
 }

@@ -198,30 +198,51 @@ struct DecimalBase {
     static bool IsDigit(int b) { return b >= '0' && b <= '9'; }
 };
 
+/* What a digit loop changes; the loop works on a local copy that stays in registers. */
+void CopyDigitFields(SecDirectiveState *to, const SecDirectiveState &from)
+{
+    to->curChar = from.curChar;
+    to->charsRead = from.charsRead;
+    to->value = from.value;
+    to->value64 = from.value64;
+    to->overflow = from.overflow;
+    to->gotDigit = from.gotDigit;
+    to->fieldWidth = from.fieldWidth;
+    to->widthGiven = from.widthGiven;
+}
+
 /* The digit loop of one base and accumulator. The digit function is picked from its table once
  * per field, at compile time, so that each digit costs a direct call the compiler can inline. */
-template <typename Char, typename Base, int Use64> void ReadDigitsOf(SecInputSource *source, SecDirectiveState *st)
+template <typename Char, typename Base, int Use64, typename Reader>
+void ReadDigitsWith(SecInputSource *source, SecDirectiveState *st)
 {
+    Reader reader(source);
     constexpr SecDigitFunction addDigit = Base::kTable[Use64];
-    while (SecWidthAllows(st)) {
-        SecReadChar<Char>(source, st);
-        if (!Base::IsDigit(SecScanTraits<Char>::AsByte(st->curChar))) {
-            SecUnreadChar<Char>(source, st);
-            return;
+    SecDirectiveState work{};
+    CopyDigitFields(&work, *st);
+    while (SecWidthAllows(&work)) {
+        SecReadCharWith(reader, &work);
+        if (!Base::IsDigit(SecScanTraits<Char>::AsByte(work.curChar))) {
+            SecUnreadCharWith(reader, &work);
+            break;
         }
-        addDigit(st);
-        SecTakeWidth(st);
-        st->gotDigit = 1;
+        addDigit(&work);
+        SecTakeWidth(&work);
+        work.gotDigit = 1;
     }
+    CopyDigitFields(st, work);
 }
 
 template <typename Char, typename Base> void ReadDigitsIn(SecScanContext<Char> &ctx)
 {
-    if (ctx.state.use64 != 0) {
-        ReadDigitsOf<Char, Base, 1>(ctx.source, &ctx.state);
-    } else {
-        ReadDigitsOf<Char, Base, 0>(ctx.source, &ctx.state);
-    }
+    SecWithReader<Char>(ctx.source, [&ctx](auto *kind) {
+        using Reader = SecReaderOf<decltype(kind)>;
+        if (ctx.state.use64 != 0) {
+            ReadDigitsWith<Char, Base, 1, Reader>(ctx.source, &ctx.state);
+        } else {
+            ReadDigitsWith<Char, Base, 0, Reader>(ctx.source, &ctx.state);
+        }
+    });
 }
 
 template <typename Char> void ReadDigits(SecScanContext<Char> &ctx)

@@ -39,19 +39,19 @@ bool DecodeMultibyte(const char *seq, size_t size, wchar_t *wc)
 
 /* Narrow engine into a wide destination: the accepted byte starts a multibyte sequence whose
  * continuation bytes are read without counting against the width; '?' when it does not decode. */
-wchar_t ReadWideFromMultibyte(SecScanContext<char> &ctx)
+template <typename Reader> wchar_t ReadWideFromMultibyte(Reader &reader, SecDirectiveState *st)
 {
     constexpr size_t kSeqSize = 7;
     constexpr size_t kMaxContinuation = 5;
     char seq[kSeqSize] = {};
-    seq[0] = static_cast<char>(ctx.state.curChar);
+    seq[0] = static_cast<char>(st->curChar);
     wchar_t wc = L'?';
-    if (ctx.state.curChar < 0x80) {
+    if (st->curChar < 0x80) {
         return DecodeMultibyte(seq, kSeqSize, &wc) ? wc : L'?';
     }
     const size_t maxLength = MB_CUR_MAX;
     for (size_t k = 1; k <= kMaxContinuation && k < maxLength; ++k) {
-        seq[k] = static_cast<char>(ctx.Read());
+        seq[k] = static_cast<char>(SecReadCharWith(reader, st));
         seq[k + 1] = 0;
         if (DecodeMultibyte(seq, kSeqSize, &wc)) {
             return wc;
@@ -60,43 +60,54 @@ wchar_t ReadWideFromMultibyte(SecScanContext<char> &ctx)
     return L'?';
 }
 
-StoreResult StoreChar(SecScanContext<char> &ctx)
+/* A destination of the engine's own width takes the character as it is. */
+template <typename Char> void StoreDirect(SecDirectiveState *st)
 {
-    SecDirectiveState &st = ctx.state;
-    if (st.charKind == 1) {
-        WriteWide(st.target, ReadWideFromMultibyte(ctx));
-        st.target += sizeof(wchar_t);
+    if constexpr (sizeof(Char) == 1) {
+        *st->target = static_cast<unsigned char>(st->curChar);
     } else {
-        *st.target++ = static_cast<unsigned char>(st.curChar);
+        WriteWide(st->target, st->curChar);
     }
-    --st.targetRoom;
+    st->target += sizeof(Char);
+    --st->targetRoom;
+}
+
+/* Narrow engine into a wide destination. */
+template <typename Reader> StoreResult StoreConverted(char, Reader &reader, SecDirectiveState *st)
+{
+    WriteWide(st->target, ReadWideFromMultibyte(reader, st));
+    st->target += sizeof(wchar_t);
+    --st->targetRoom;
     return StoreResult::kStored;
 }
 
 /* Wide engine into a narrow destination: the character's multibyte form, or nothing if it has none. */
-StoreResult StoreChar(SecScanContext<wchar_t> &ctx)
+template <typename Reader> StoreResult StoreConverted(wchar_t, Reader &, SecDirectiveState *st)
 {
-    SecDirectiveState &st = ctx.state;
-    if (st.charKind == 1) {
-        WriteWide(st.target, st.curChar);
-        st.target += sizeof(wchar_t);
-        --st.targetRoom;
-        return StoreResult::kStored;
-    }
     constexpr size_t kBufferSize = 17;
     char buffer[kBufferSize] = {};
     mbstate_t state{};
-    const size_t n = wcrtomb(buffer, static_cast<wchar_t>(st.curChar), &state);
+    const size_t n = wcrtomb(buffer, static_cast<wchar_t>(st->curChar), &state);
     if (n < 1 || n > kBufferSize) {
         return StoreResult::kDropped;
     }
-    if (st.targetRoom < n) {
+    if (st->targetRoom < n) {
         return StoreResult::kTooSmall;
     }
-    memcpy_s(st.target, st.targetRoom, buffer, n);
-    st.target += n;
-    st.targetRoom -= n;
+    memcpy_s(st->target, st->targetRoom, buffer, n);
+    st->target += n;
+    st->targetRoom -= n;
     return StoreResult::kStored;
+}
+
+template <typename Char, bool Direct, typename Reader> StoreResult StoreChar(Reader &reader, SecDirectiveState *st)
+{
+    if constexpr (Direct) {
+        StoreDirect<Char>(st);
+        return StoreResult::kStored;
+    } else {
+        return StoreConverted(Char{}, reader, st);
+    }
 }
 
 template <typename Char> class ScanSet {
@@ -178,17 +189,84 @@ private:
     uint8_t *complement_;
 };
 
-template <typename Char> bool Accepts(FieldKind kind, const ScanSet<Char> &set, int ch)
+template <FieldKind Kind, typename Char> bool Accepts(const ScanSet<Char> &set, int ch)
+{
+    if constexpr (Kind == FieldKind::kChars) {
+        return true;
+    } else if constexpr (Kind == FieldKind::kString) {
+        return !SecIsFieldEnd(ch);
+    } else {
+        return set.Contains(ch);
+    }
+}
+
+/* What a field loop changes; the loop works on a local copy that stays in registers. */
+void CopyFieldFields(SecDirectiveState *to, const SecDirectiveState &from)
+{
+    to->curChar = from.curChar;
+    to->charsRead = from.charsRead;
+    to->target = from.target;
+    to->targetRoom = from.targetRoom;
+    to->fieldWidth = from.fieldWidth;
+    to->widthGiven = from.widthGiven;
+    to->charKind = from.charKind;
+}
+
+enum class FieldEnd { kNothing, kMatched, kTooSmall };
+
+/* Reads the field's characters, storing them unless suppressed (target null). */
+template <typename Char, FieldKind Kind, bool Direct, typename Reader>
+FieldEnd ReadField(SecInputSource *source, SecDirectiveState *st, const ScanSet<Char> &set)
+{
+    Reader reader(source);
+    SecDirectiveState work{};
+    CopyFieldFields(&work, *st);
+    FieldEnd end = FieldEnd::kNothing;
+    for (;;) {
+        if (work.widthGiven != 0) {
+            if (work.fieldWidth < 1) {
+                break;
+            }
+            --work.fieldWidth;
+        }
+        const int ch = SecReadCharWith(reader, &work);
+        if (ch == -1 || !Accepts<Kind>(set, ch)) {
+            SecUnreadCharWith(reader, &work);
+            break;
+        }
+        if (work.target != nullptr &&
+            (work.targetRoom == 0 || StoreChar<Char, Direct>(reader, &work) == StoreResult::kTooSmall)) {
+            end = FieldEnd::kTooSmall;
+            break;
+        }
+        end = FieldEnd::kMatched;
+    }
+    CopyFieldFields(st, work);
+    return end;
+}
+
+/* Destinations of the engine's own width get the short store; the others convert each character. */
+template <typename Char, FieldKind Kind> FieldEnd ReadFieldOf(SecScanContext<Char> &ctx, const ScanSet<Char> &set)
+{
+    const bool direct = ctx.state.charKind == (sizeof(Char) == 1 ? -1 : 1);
+    return SecWithReader<Char>(ctx.source, [&](auto *kind) {
+        using Reader = SecReaderOf<decltype(kind)>;
+        return direct ? ReadField<Char, Kind, true, Reader>(ctx.source, &ctx.state, set)
+                      : ReadField<Char, Kind, false, Reader>(ctx.source, &ctx.state, set);
+    });
+}
+
+template <typename Char> FieldEnd ReadFieldOfKind(SecScanContext<Char> &ctx, FieldKind kind, const ScanSet<Char> &set)
 {
     switch (kind) {
     case FieldKind::kChars:
-        return true;
+        return ReadFieldOf<Char, FieldKind::kChars>(ctx, set);
     case FieldKind::kString:
-        return !SecIsFieldEnd(ch);
+        return ReadFieldOf<Char, FieldKind::kString>(ctx, set);
     case FieldKind::kScanSet:
-        return set.Contains(ch);
+        break;
     }
-    return false;
+    return ReadFieldOf<Char, FieldKind::kScanSet>(ctx, set);
 }
 
 /* Takes the destination and its element count; false when the directive must stop the call. */
@@ -236,30 +314,13 @@ template <typename Char> SecStep SecScanTextField(SecScanContext<Char> &ctx, con
             return SecStep::kStop;
         }
     }
-    bool matched = false;
-    for (;;) {
-        if (st.widthGiven != 0) {
-            if (st.fieldWidth < 1) {
-                break;
-            }
-            --st.fieldWidth;
-        }
-        const int ch = ctx.Read();
-        if (ch == -1 || !Accepts(kind, set, ch)) {
-            ctx.Unread();
-            break;
-        }
-        if (start == nullptr) {
-            matched = true;
-            continue;
-        }
-        if (st.targetRoom == 0 || StoreChar(ctx) == StoreResult::kTooSmall) {
-            ClearStart(start, st.charKind);
-            return SecStep::kStop;
-        }
+    const FieldEnd end = ReadFieldOfKind(ctx, kind, set);
+    if (end == FieldEnd::kTooSmall) {
+        ClearStart(start, st.charKind);
+        return SecStep::kStop;
     }
     if (start == nullptr) {
-        return matched ? SecStep::kDone : SecStep::kStop;
+        return end == FieldEnd::kMatched ? SecStep::kDone : SecStep::kStop;
     }
     if (st.target == start) {
         return SecStep::kStop;

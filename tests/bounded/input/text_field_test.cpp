@@ -144,6 +144,10 @@ TEST(Directives, ResultRules)
     EXPECT_EQ(sscanf_s(" %7", "%%%d", &x), 1);
     EXPECT_EQ(x, 7);
     EXPECT_EQ(sscanf_s("a", "%%"), -1);
+    /* A format error after an assignment still fails the call. */
+    x = 0;
+    EXPECT_EQ(sscanf_s("5x", "%d%%", &x), -1);
+    EXPECT_EQ(x, 5);
     EXPECT_EQ(sscanf_s("ab", "a%"), -1);
     EXPECT_EQ(sscanf_s("ab", "a%5"), -1);
     EXPECT_EQ(sscanf_s("1", "%214748370d", &x), -1);
