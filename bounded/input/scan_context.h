@@ -28,14 +28,12 @@ template <typename Char> struct SecScanSetStore;
 
 template <> struct SecScanSetStore<char> {
     uint8_t bits[SecScanTraits<char>::kScanSetBytes]; /* cleared by each scanset that uses it */
-    uint8_t complement = 0;
     uint8_t *Acquire() { return bits; }
     void Release() {}
 };
 
 template <> struct SecScanSetStore<wchar_t> {
     uint8_t *bits = nullptr;
-    uint8_t complement = 0;
     uint8_t *Acquire()
     {
         if (bits == nullptr) {

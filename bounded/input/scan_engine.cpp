@@ -199,7 +199,9 @@ template <typename Char> int SecScan(SecInputSource *source, const Char *format,
     if (ctx.floatTextUsed) {
         SecReleaseFloatText(&ctx.floatText, localText);
     }
-    SecFinishSource(source);
+    if ((source->sourceFlags & SEC_SRC_FILE) != 0) {
+        SecFinishSource(source);
+    }
     return Result(ctx);
 }
 

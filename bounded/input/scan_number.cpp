@@ -198,26 +198,23 @@ struct DecimalBase {
     static bool IsDigit(int b) { return b >= '0' && b <= '9'; }
 };
 
-/* What a digit loop changes; the loop works on a local copy that stays in registers. */
+/* What the digit loop and the finishing step use. */
 void CopyDigitFields(SecDirectiveState *to, const SecDirectiveState &from)
 {
-    to->curChar = from.curChar;
-    to->charsRead = from.charsRead;
-    to->value = from.value;
-    to->value64 = from.value64;
-    to->overflow = from.overflow;
-    to->gotDigit = from.gotDigit;
-    to->fieldWidth = from.fieldWidth;
-    to->widthGiven = from.widthGiven;
+    using S = SecDirectiveState;
+    SecCopyFields<&S::curChar, &S::charsRead, &S::value, &S::value64, &S::overflow, &S::gotDigit, &S::fieldWidth,
+                  &S::widthGiven, &S::negative, &S::sizeClass, &S::origConv>(to, from);
 }
 
-/* The digit loop of one base and accumulator. The digit function is picked from its table once
- * per field, at compile time, so that each digit costs a direct call the compiler can inline. */
+/* The digit loop of one base and accumulator, then the finishing step. The digit and finishing
+ * functions are picked from their tables once per field, at compile time, so that each costs a
+ * direct call the compiler can inline. */
 template <typename Char, typename Base, int Use64, typename Reader>
 void ReadDigitsWith(SecInputSource *source, SecDirectiveState *st)
 {
     Reader reader(source);
     constexpr SecDigitFunction addDigit = Base::kTable[Use64];
+    constexpr SecDigitFunction finish = secFinishNumber[Use64];
     SecDirectiveState work{};
     CopyDigitFields(&work, *st);
     while (SecWidthAllows(&work)) {
@@ -230,6 +227,7 @@ void ReadDigitsWith(SecInputSource *source, SecDirectiveState *st)
         SecTakeWidth(&work);
         work.gotDigit = 1;
     }
+    finish(&work);
     CopyDigitFields(st, work);
 }
 
@@ -245,7 +243,7 @@ template <typename Char, typename Base> void ReadDigitsIn(SecScanContext<Char> &
     });
 }
 
-template <typename Char> void ReadDigits(SecScanContext<Char> &ctx)
+template <typename Char> void ReadAndFinishDigits(SecScanContext<Char> &ctx)
 {
     const int conv = ctx.state.conv;
     if (conv == 'x' || conv == 'p') {
@@ -287,8 +285,7 @@ template <typename Char> SecStep SecInputNumberDigital(SecScanContext<Char> &ctx
         st.conv = 'd';
     }
     if (ReadPrefix(ctx) == Prefix::kNone) {
-        ReadDigits(ctx);
-        secFinishNumber[st.use64](&st);
+        ReadAndFinishDigits(ctx);
         if (st.gotDigit != 1) {
             return SecStep::kStop;
         }

@@ -120,12 +120,10 @@ void SecFinishSource(SecInputSource *source)
     if ((source->sourceFlags & SEC_SRC_FILE) == 0 || source->blockStart == nullptr) {
         return;
     }
+    /* One absolute seek to just after what was consumed: each seek costs the stream a system call. */
     if (source->remaining != 0 || feof(source->file) == 0) {
-        fseek(source->file, source->startPos, SEEK_SET);
         const size_t ahead = source->markSkipped + source->consumed;
-        if (ahead != 0) {
-            fseek(source->file, static_cast<long>(ahead), SEEK_CUR);
-        }
+        fseek(source->file, source->startPos + static_cast<long>(ahead), SEEK_SET);
     }
     free(source->blockStart);
     source->blockStart = nullptr;

@@ -69,6 +69,13 @@ template <typename Char> inline void SecUnreadChar(SecInputSource *source, SecDi
     SecUnreadCharWith(reader, state);
 }
 
+/* Copies the named fields; a per-character loop works on a local copy of what it changes,
+ * which the compiler keeps in registers. */
+template <auto... Fields> void SecCopyFields(SecDirectiveState *to, const SecDirectiveState &from)
+{
+    ((to->*Fields = from.*Fields), ...);
+}
+
 inline bool SecWidthAllows(const SecDirectiveState *state)
 {
     return state->widthGiven == 0 || state->fieldWidth >= 1;

@@ -112,17 +112,16 @@ template <typename Char, bool Direct, typename Reader> StoreResult StoreChar(Rea
 
 template <typename Char> class ScanSet {
 public:
-    ScanSet(uint8_t *bits, uint8_t *complement) : bits_(bits), complement_(complement) {}
+    explicit ScanSet(uint8_t *bits) : bits_(bits) {}
 
     /* Parses the set after the '[' at *format; leaves *format at its ']' or at the terminator
      * (unterminated, false). */
     bool Build(const Char **format)
     {
         memset(bits_, 0, kBytes);
-        *complement_ = 0;
         const Char *p = *format + 1;
         if (*p == '^') {
-            *complement_ = 0xFF;
+            complement_ = 0xFF;
             ++p;
         }
         uint32_t prev = 0;
@@ -161,7 +160,7 @@ public:
         if (u > SecScanTraits<Char>::kScanSetTop) {
             return false;
         }
-        return (((bits_[u >> 3] ^ *complement_) >> (u & 7)) & 1) != 0;
+        return (((bits_[u >> 3] ^ complement_) >> (u & 7)) & 1) != 0;
     }
 
 private:
@@ -173,20 +172,32 @@ private:
     /* Values above the table mark the bit of their value modulo its size. */
     void Mark(uint32_t v) { bits_[(v >> 3) & (kBytes - 1)] |= static_cast<uint8_t>(1U << (v & 7)); }
 
+    /* Whole bytes of the table at a time where the range covers them. */
     void MarkRange(uint32_t lo, uint32_t hi)
     {
         if (hi - lo >= kBits - 1) {
             memset(bits_, 0xFF, kBytes);
             return;
         }
-        for (uint32_t v = lo; v != hi; ++v) {
+        for (uint32_t v = lo;;) {
+            if ((v & 7) == 0 && hi - v >= 7) {
+                bits_[(v >> 3) & (kBytes - 1)] = 0xFF;
+                if (hi - v == 7) {
+                    return;
+                }
+                v += 8;
+                continue;
+            }
             Mark(v);
+            if (v == hi) {
+                return;
+            }
+            ++v;
         }
-        Mark(hi);
     }
 
     uint8_t *bits_;
-    uint8_t *complement_;
+    uint8_t complement_ = 0; /* 0xFF when the set is complemented */
 };
 
 template <FieldKind Kind, typename Char> bool Accepts(const ScanSet<Char> &set, int ch)
@@ -200,16 +211,12 @@ template <FieldKind Kind, typename Char> bool Accepts(const ScanSet<Char> &set, 
     }
 }
 
-/* What a field loop changes; the loop works on a local copy that stays in registers. */
+/* What a field loop changes. */
 void CopyFieldFields(SecDirectiveState *to, const SecDirectiveState &from)
 {
-    to->curChar = from.curChar;
-    to->charsRead = from.charsRead;
-    to->target = from.target;
-    to->targetRoom = from.targetRoom;
-    to->fieldWidth = from.fieldWidth;
-    to->widthGiven = from.widthGiven;
-    to->charKind = from.charKind;
+    using S = SecDirectiveState;
+    SecCopyFields<&S::curChar, &S::charsRead, &S::target, &S::targetRoom, &S::fieldWidth, &S::widthGiven, &S::charKind>(
+        to, from);
 }
 
 enum class FieldEnd { kNothing, kMatched, kTooSmall };
@@ -300,13 +307,13 @@ template <typename Char> SecStep SecScanTextField(SecScanContext<Char> &ctx, con
     if (st.suppress == 0 && !TakeDestination(ctx, kind, &start)) {
         return SecStep::kStop;
     }
-    ScanSet<Char> set(nullptr, &ctx.scanset.complement);
+    ScanSet<Char> set(nullptr);
     if (kind == FieldKind::kScanSet) {
         uint8_t *bits = **format == '{' ? nullptr : ctx.scanset.Acquire();
         if (bits == nullptr) {
             return SecStep::kStop;
         }
-        set = ScanSet<Char>(bits, &ctx.scanset.complement);
+        set = ScanSet<Char>(bits);
         if (!set.Build(format)) {
             if (start != nullptr) {
                 ClearStart(start, st.charKind);
