@@ -98,19 +98,24 @@ struct SecPrefixTable {
     SecPrefix of[128];
 };
 
+constexpr void SecSetPrefix(SecPrefixTable &t, const char *chars, SecPrefix prefix)
+{
+    for (; *chars != 0; ++chars) {
+        t.of[static_cast<unsigned char>(*chars)] = prefix;
+    }
+}
+
 constexpr SecPrefixTable SecMakePrefixTable()
 {
     SecPrefixTable t{};
-    for (int c = '0'; c <= '9'; ++c) {
-        t.of[c] = SecPrefix::kDigit;
-    }
-    t.of['*'] = SecPrefix::kSuppress;
-    t.of['h'] = SecPrefix::kShort;
-    t.of['l'] = SecPrefix::kLong;
-    t.of['L'] = t.of['j'] = t.of['q'] = t.of['t'] = t.of['z'] = SecPrefix::kLongLong;
-    t.of['w'] = SecPrefix::kWide;
-    t.of['F'] = t.of['N'] = SecPrefix::kIgnored;
-    t.of['I'] = SecPrefix::kIntel;
+    SecSetPrefix(t, "0123456789", SecPrefix::kDigit);
+    SecSetPrefix(t, "*", SecPrefix::kSuppress);
+    SecSetPrefix(t, "h", SecPrefix::kShort);
+    SecSetPrefix(t, "l", SecPrefix::kLong);
+    SecSetPrefix(t, "Ljqtz", SecPrefix::kLongLong);
+    SecSetPrefix(t, "w", SecPrefix::kWide);
+    SecSetPrefix(t, "FN", SecPrefix::kIgnored);
+    SecSetPrefix(t, "I", SecPrefix::kIntel);
     return t;
 }
 
