@@ -42,7 +42,10 @@ template <auto Accumulator> void SecDecodeNumberDecimal(SecDirectiveState *state
 {
     auto &acc = state->*Accumulator;
     const int digit = state->curChar - '0';
-    if (acc >= 0x199999999999999AULL || (acc * 10 == 0xFFFFFFFFFFFFFFFAULL && digit > 5)) {
+    /* At least 0x199999999999999A, or times ten 0xFFFFFFFFFFFFFFFA with a digit from 6 up: the only
+     * value whose product is that is 0x1999999999999999, one below. */
+    constexpr uint64_t kLastSafe = 0x1999999999999999ULL;
+    if (acc >= kLastSafe && (acc != kLastSafe || digit > 5)) {
         state->overflow = 1;
     }
     acc = acc * 10 + static_cast<unsigned>(digit);
@@ -198,13 +201,12 @@ struct DecimalBase {
     static bool IsDigit(int b) { return b >= '0' && b <= '9'; }
 };
 
-/* What the digit loop and the finishing step use. */
-void CopyDigitFields(SecDirectiveState *to, const SecDirectiveState &from)
-{
-    using S = SecDirectiveState;
-    SecCopyFields<&S::curChar, &S::charsRead, &S::value, &S::value64, &S::overflow, &S::gotDigit, &S::fieldWidth,
-                  &S::widthGiven, &S::negative, &S::sizeClass, &S::origConv>(to, from);
-}
+/* What the digit loop and the finishing step change, and what they only read. */
+using S = SecDirectiveState;
+template <auto... Read>
+constexpr auto kCopyDigitsOut = SecCopyFields<&S::curChar, &S::charsRead, &S::value, &S::value64, &S::overflow,
+                                              &S::gotDigit, &S::fieldWidth, Read...>;
+constexpr auto kCopyDigitsIn = kCopyDigitsOut<&S::widthGiven, &S::negative, &S::sizeClass, &S::origConv>;
 
 /* The digit loop of one base and accumulator, then the finishing step. The digit and finishing
  * functions are picked from their tables once per field, at compile time, so that each costs a
@@ -216,7 +218,7 @@ void ReadDigitsWith(SecInputSource *source, SecDirectiveState *st)
     constexpr SecDigitFunction addDigit = Base::kTable[Use64];
     constexpr SecDigitFunction finish = secFinishNumber[Use64];
     SecDirectiveState work{};
-    CopyDigitFields(&work, *st);
+    kCopyDigitsIn(&work, *st);
     while (SecWidthAllows(&work)) {
         SecReadCharWith(reader, &work);
         if (!Base::IsDigit(SecScanTraits<Char>::AsByte(work.curChar))) {
@@ -228,7 +230,7 @@ void ReadDigitsWith(SecInputSource *source, SecDirectiveState *st)
         work.gotDigit = 1;
     }
     finish(&work);
-    CopyDigitFields(st, work);
+    kCopyDigitsOut<>(st, work);
 }
 
 template <typename Char, typename Base> void ReadDigitsIn(SecScanContext<Char> &ctx)
