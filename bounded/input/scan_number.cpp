@@ -107,7 +107,8 @@ uint64_t FinishOtherSigned(uint64_t n, bool minus, bool overflow, int sizeClass)
     return minus ? kSignBit : kSignBit - 1;
 }
 
-void SecFinishNumber(SecDirectiveState *state)
+/* The finishing functions are inlined where the digit loop picks them at compile time. */
+inline __attribute__((always_inline)) void SecFinishNumber(SecDirectiveState *state)
 {
     const uint64_t n = state->value;
     const bool minus = state->negative != 0;
@@ -124,7 +125,7 @@ void SecFinishNumber(SecDirectiveState *state)
     state->value = result;
 }
 
-void SecFinishNumber64(SecDirectiveState *state)
+inline __attribute__((always_inline)) void SecFinishNumber64(SecDirectiveState *state)
 {
     const uint64_t n = state->value64;
     const bool minus = state->negative != 0;
