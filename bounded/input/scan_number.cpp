@@ -202,12 +202,20 @@ struct DecimalBase {
     static bool IsDigit(int b) { return b >= '0' && b <= '9'; }
 };
 
-/* What the digit loop and the finishing step change, and what they only read. */
+/* What the digit loop and the finishing step change, and what they also read. */
 using S = SecDirectiveState;
-template <auto... Read>
-constexpr auto kCopyDigitsOut = SecCopyFields<&S::curChar, &S::charsRead, &S::value, &S::value64, &S::overflow,
-                                              &S::gotDigit, &S::fieldWidth, Read...>;
-constexpr auto kCopyDigitsIn = kCopyDigitsOut<&S::widthGiven, &S::negative, &S::sizeClass, &S::origConv>;
+
+void CopyDigitsOut(SecDirectiveState *to, const SecDirectiveState &from)
+{
+    SecCopyFields<&S::curChar, &S::charsRead, &S::value, &S::value64, &S::overflow, &S::gotDigit, &S::fieldWidth>(to,
+                                                                                                                  from);
+}
+
+void CopyDigitsIn(SecDirectiveState *to, const SecDirectiveState &from)
+{
+    CopyDigitsOut(to, from);
+    SecCopyFields<&S::widthGiven, &S::negative, &S::sizeClass, &S::origConv>(to, from);
+}
 
 /* The digit loop of one base and accumulator, then the finishing step. The digit and finishing
  * functions are picked from their tables once per field, at compile time, so that each costs a
@@ -219,7 +227,7 @@ void ReadDigitsWith(SecInputSource *source, SecDirectiveState *st)
     constexpr SecDigitFunction addDigit = Base::kTable[Use64];
     constexpr SecDigitFunction finish = secFinishNumber[Use64];
     SecDirectiveState work{};
-    kCopyDigitsIn(&work, *st);
+    CopyDigitsIn(&work, *st);
     while (SecWidthAllows(&work)) {
         SecReadCharWith(reader, &work);
         if (!Base::IsDigit(SecScanTraits<Char>::AsByte(work.curChar))) {
@@ -231,7 +239,7 @@ void ReadDigitsWith(SecInputSource *source, SecDirectiveState *st)
         work.gotDigit = 1;
     }
     finish(&work);
-    kCopyDigitsOut<>(st, work);
+    CopyDigitsOut(st, work);
 }
 
 template <typename Char, typename Base> void ReadDigitsIn(SecScanContext<Char> &ctx)
