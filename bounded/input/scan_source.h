@@ -1,0 +1,170 @@
+/* Input sources of the formatted-input engines: a string, a seekable file read
+ * through a read-ahead block, or a stream read one character at a time. */
+#ifndef BOUNDED_INPUT_SCAN_SOURCE_H
+#define BOUNDED_INPUT_SCAN_SOURCE_H
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <type_traits>
+
+#include "bounded/bounded.h"
+
+struct SecInputSource {
+    uint32_t sourceFlags;
+    unsigned char *blockStart;
+    const unsigned char *cursor;
+    size_t remaining;
+    FILE *file;
+    size_t consumed;
+    long startPos;
+    size_t markSkipped; /* bytes of a byte-order mark dropped at the first fill */
+};
+
+namespace bounded::scan {
+
+inline constexpr uint32_t SEC_SRC_STRING = 1;
+inline constexpr uint32_t SEC_SRC_FILE = 2;
+inline constexpr uint32_t SEC_SRC_DIRECT = 4;
+inline constexpr uint32_t SEC_SRC_FILLED = 8;
+
+inline constexpr size_t SEC_READ_AHEAD = 1024;
+
+/* Size of one input unit: a byte for the narrow engine, a 4-byte wchar_t for the wide one. */
+template <typename Char> inline constexpr size_t kUnitSize = sizeof(Char);
+
+/* Counters wrap instead of overflowing on inputs longer than INT_MAX characters. */
+inline void SecCountUp(int *counter)
+{
+    *counter = static_cast<int>(static_cast<unsigned>(*counter) + 1U);
+}
+
+inline void SecCountDown(int *counter)
+{
+    *counter = static_cast<int>(static_cast<unsigned>(*counter) - 1U);
+}
+
+/* Decodes the unit at p: 0..255 narrow, the 32-bit value wide (read bytewise, the block may be unaligned). */
+template <typename Char> inline int SecLoadUnit(const unsigned char *p)
+{
+    if constexpr (sizeof(Char) == 1) {
+        return *p;
+    } else {
+        uint32_t unit;
+        memcpy(&unit, p, sizeof unit);
+        return static_cast<int>(unit);
+    }
+}
+
+/* File and direct-stream reads; out of line, the string path stays inline. */
+template <typename Char> int SecGetStreamChar(SecInputSource *source);
+
+/* Takes the next unit of a string, -1 past its end; the string's terminator is never read. */
+template <typename Char> inline int SecTakeStringUnit(const unsigned char *&cursor, size_t &remaining)
+{
+    if (remaining < kUnitSize<Char>) {
+        return -1;
+    }
+    const int ch = SecLoadUnit<Char>(cursor);
+    cursor += kUnitSize<Char>;
+    remaining -= kUnitSize<Char>;
+    return ch;
+}
+
+/* Next character of the source, or -1 at end of input; counts every call in *charsRead. */
+template <typename Char> inline int SecGetChar(SecInputSource *source, int *charsRead)
+{
+    SecCountUp(charsRead);
+    if ((source->sourceFlags & SEC_SRC_STRING) != 0) {
+        return SecTakeStringUnit<Char>(source->cursor, source->remaining);
+    }
+    return SecGetStreamChar<Char>(source);
+}
+
+/* Stream push-back of the direct kind: ungetc or ungetwc. */
+template <typename Char> void SecUngetStreamChar(SecInputSource *source, int ch);
+
+/* Steps the source back over the character just read (never an end-of-input result). */
+template <typename Char> inline void SecPushBackChar(SecInputSource *source, int ch)
+{
+    const uint32_t flags = source->sourceFlags;
+    if ((flags & SEC_SRC_STRING) != 0) {
+        source->cursor -= kUnitSize<Char>;
+        source->remaining += kUnitSize<Char>;
+    } else if ((flags & SEC_SRC_FILLED) != 0) {
+        if (source->cursor > source->blockStart) {
+            source->cursor -= kUnitSize<Char>;
+            source->remaining += kUnitSize<Char>;
+        }
+        if (source->consumed != 0) {
+            source->consumed -= kUnitSize<Char>;
+        }
+    } else if ((flags & SEC_SRC_DIRECT) != 0) {
+        SecUngetStreamChar<Char>(source, ch);
+    }
+}
+
+/* Reads any source through SecGetChar and SecPushBackChar. */
+template <typename Char> class SecSourceReader {
+public:
+    explicit SecSourceReader(SecInputSource *source) : source_(source) {}
+    int Get(int *charsRead) { return SecGetChar<Char>(source_, charsRead); }
+    void PushBack(int ch) { SecPushBackChar<Char>(source_, ch); }
+
+private:
+    SecInputSource *source_;
+};
+
+/* Reads a string source through a local cursor and end, which a per-character loop keeps in
+ * registers; the cursor and what remains go back to the source when the reader ends. */
+template <typename Char> class SecStringReader {
+public:
+    explicit SecStringReader(SecInputSource *source)
+        : source_(source), cursor_(source->cursor), end_(source->cursor + source->remaining)
+    {
+    }
+    ~SecStringReader()
+    {
+        source_->cursor = cursor_;
+        source_->remaining = static_cast<size_t>(end_ - cursor_);
+    }
+    SecStringReader(const SecStringReader &) = delete;
+    SecStringReader &operator=(const SecStringReader &) = delete;
+
+    int Get(int *charsRead)
+    {
+        SecCountUp(charsRead);
+        if (cursor_ >= end_) {
+            return -1;
+        }
+        const int ch = SecLoadUnit<Char>(cursor_);
+        cursor_ += kUnitSize<Char>;
+        return ch;
+    }
+    void PushBack(int) { cursor_ -= kUnitSize<Char>; }
+
+private:
+    SecInputSource *source_;
+    const unsigned char *cursor_;
+    const unsigned char *end_; /* strings hold whole units: the entry points count them */
+};
+
+/* Calls loop(kind) with a null pointer whose type names the fastest reader for the source; the
+ * loop makes the reader its own local, so that the reader stays in registers. */
+template <typename Char, typename Loop> inline auto SecWithReader(SecInputSource *source, Loop &&loop)
+{
+    if ((source->sourceFlags & SEC_SRC_STRING) != 0) {
+        return loop(static_cast<SecStringReader<Char> *>(nullptr));
+    }
+    return loop(static_cast<SecSourceReader<Char> *>(nullptr));
+}
+
+template <typename ReaderPointer> using SecReaderOf = std::remove_pointer_t<ReaderPointer>;
+
+/* End of a call: release the read-ahead block and put a file back just after what was consumed. */
+void SecFinishSource(SecInputSource *source);
+
+} // namespace bounded::scan
+
+#endif
