@@ -6,8 +6,7 @@
 #include <cstring>
 #include <string>
 
-template <typename T, size_t N>
-class Guarded {
+template <typename T, size_t N> class Guarded {
 public:
     static constexpr unsigned char kGuard = 0xA5;
     static constexpr unsigned char kFill = 0x5A;
