@@ -123,8 +123,8 @@ inline constexpr SecPrefixTable kSecPrefixTable = SecMakePrefixTable();
 
 template <typename Char> inline SecPrefix SecPrefixOf(Char c)
 {
-    const auto code = static_cast<std::make_unsigned_t<Char>>(c);
-    return code < 128 ? kSecPrefixTable.of[code] : SecPrefix::kEnd;
+    // Negative values are codes from 0x80 (narrow) or above 0x7fffffff (wide).
+    return c >= 0 && c < 128 ? kSecPrefixTable.of[static_cast<unsigned char>(c)] : SecPrefix::kEnd;
 }
 
 /* 'I' before "32", "64" or an integer conversion is a size prefix; otherwise it is itself the

@@ -19,9 +19,13 @@ void WriteWide(unsigned char *target, int ch)
     memcpy(target, &unit, sizeof unit);
 }
 
-/* One empty element at the start: a 0 byte, or a 32-bit 0 for a wide destination. */
+/* One empty element at the start: a 0 byte, or a 32-bit 0 for a wide destination.
+ * A suppressed conversion has no destination to clear. */
 void ClearStart(unsigned char *start, signed char charKind)
 {
+    if (start == nullptr) {
+        return;
+    }
     if (charKind == 1) {
         WriteWide(start, 0);
     } else {
@@ -329,9 +333,7 @@ template <typename Char> SecStep SecScanTextField(SecScanContext<Char> &ctx, con
         }
         set = ScanSet<Char>(bits);
         if (!set.Build(format)) {
-            if (start != nullptr) {
-                ClearStart(start, st.charKind);
-            }
+            ClearStart(start, st.charKind);
             return SecStep::kStop;
         }
     }
