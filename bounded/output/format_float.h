@@ -30,7 +30,8 @@ inline size_t FloatBufferSize(int precision, int width, bool longDouble)
         return 0;
     }
     size_t size = static_cast<size_t>(precision) + static_cast<size_t>(reserve) + 2;
-    if (width > 0 && static_cast<size_t>(width) > size) {
+    /* A text as wide as the buffer would leave no byte for its zero. */
+    if (width > 0 && static_cast<size_t>(width) >= size) {
         size = static_cast<size_t>(width) + 2;
     }
     return size;

@@ -50,6 +50,16 @@ TEST(FloatOutput, CapacityCutsTheText)
     EXPECT_EQ(Narrow(8, "%f", 1.5), Cut("1.50000"));
 }
 
+TEST(FloatOutput, WidthEqualToTheBufferSizeStillFormats)
+{
+    // Precision 6 sizes the buffer at 357 bytes (4980 for a long double); a width of exactly that needs one more.
+    for (const char *format : {"%356f|", "%357f|", "%358f|", "%-357e|"}) {
+        EXPECT_EQ(Narrow(512, format, 1.5), Done(Platform(format, 1.5))) << format;
+    }
+    EXPECT_EQ(Narrow(8192, "%4980Lf|", 1.5L), Done(std::string(4972, ' ') + "1.500000|"));
+    EXPECT_EQ(Wide(512, L"%357f|", 1.5), Done(std::wstring(349, L' ') + L"1.500000|"));
+}
+
 TEST(FloatOutput, WidthAndPrecisionFromArguments)
 {
     EXPECT_EQ(Narrow(32, "%-*f|", 10, 1.5), Done("1.500000  |"));
