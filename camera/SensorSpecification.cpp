@@ -17,10 +17,11 @@ namespace {
 
 constexpr int8_t kUnknownSensorType = -1;
 
-// A private copy of the whole OTP record, taken through the module's GetOTP.
+// A private copy of the whole OTP record, taken through the module's GetOTP; zeroed
+// first, so a module that supplies no record yields zeros and not stale heap bytes.
 std::unique_ptr<uint8_t[]> CopyOtpRecord(ISensorSpec &spec)
 {
-    std::unique_ptr<uint8_t[]> copy(new (std::nothrow) uint8_t[kOtpDataSize]);
+    std::unique_ptr<uint8_t[]> copy(new (std::nothrow) uint8_t[kOtpDataSize]());
     if (copy != nullptr) {
         spec.GetOTP(copy.get());
     }
