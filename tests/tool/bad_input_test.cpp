@@ -88,6 +88,10 @@ INSTANTIATE_TEST_SUITE_P(
                 1,
                 {"57433 bytes", "expected 57432"}},
         BadCase{"EmptyRecord", {"inspect", "@empty.bin"}, {{"empty.bin", 0}}, 1, {"is 0 bytes", "expected 57432"}},
+        // A source that never ends is refused once it has run past the size that could be used.
+        BadCase{"EndlessRecord", {"inspect", "/dev/zero"}, {}, 1, {"/dev/zero", "longer than 57432 bytes"}},
+        BadCase{
+            "EndlessImage", {"import-raw", "/dev/zero", "@out.bin"}, {}, 1, {"/dev/zero", "longer than 57344 bytes"}},
         // The plug-in cannot be loaded or lacks an entry point.
         BadCase{"BogusPlugin",
                 {"inspect", "--plugin", "@no-such-plugin.so", "@sample.bin"},

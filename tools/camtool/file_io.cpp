@@ -68,6 +68,8 @@ bool ReadFileBytes(const std::string &path, size_t keep, std::vector<uint8_t> *b
         *error = Reason("cannot open", path);
         return false;
     }
+    struct stat info {};
+    const bool regular = ::fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode);
     bytes->clear();
     *size = 0;
     // Counted to the end but kept only up to `keep`, so an oversized input costs no memory.
@@ -87,6 +89,11 @@ bool ReadFileBytes(const std::string &path, size_t keep, std::vector<uint8_t> *b
         size_t room = keep - bytes->size();
         bytes->insert(bytes->end(), chunk, chunk + std::min(room, static_cast<size_t>(n)));
         *size += static_cast<uint64_t>(n);
+        // A device or pipe may never end: once it is past `keep`, its size no longer matters.
+        if (!regular && *size > keep) {
+            *error = path + ": not a regular file and longer than " + std::to_string(keep) + " bytes";
+            return false;
+        }
     }
 }
 

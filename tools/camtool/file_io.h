@@ -9,7 +9,8 @@
 namespace camtool {
 
 // Reads at most `keep` bytes of the file into *bytes and its whole size into
-// *size; false with a reason in *error when it cannot be read.
+// *size; false with a reason in *error when it cannot be read, or when it is
+// not a regular file and runs past `keep` bytes.
 bool ReadFileBytes(const std::string &path, size_t keep, std::vector<uint8_t> *bytes, uint64_t *size,
                    std::string *error);
 
