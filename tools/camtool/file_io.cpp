@@ -58,6 +58,13 @@ bool WriteAll(int fd, const uint8_t *data, size_t size)
     return true;
 }
 
+// Renaming over a device, pipe or socket would replace the node itself, not write to it.
+bool IsSpecialFile(const std::string &path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
+
 } // namespace
 
 bool ReadFileBytes(const std::string &path, size_t keep, std::vector<uint8_t> *bytes, uint64_t *size,
@@ -99,6 +106,10 @@ bool ReadFileBytes(const std::string &path, size_t keep, std::vector<uint8_t> *b
 
 bool WriteFileWhole(const std::string &path, const std::vector<uint8_t> &bytes, std::string *error)
 {
+    if (IsSpecialFile(path)) {
+        *error = "cannot write " + path + ": not a regular file";
+        return false;
+    }
     std::string temporary = path + ".XXXXXX";
     Descriptor file(::mkstemp(temporary.data()));
     if (file.get() < 0) {

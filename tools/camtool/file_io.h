@@ -15,7 +15,7 @@ bool ReadFileBytes(const std::string &path, size_t keep, std::vector<uint8_t> *b
                    std::string *error);
 
 // Writes a temporary file beside `path` and renames it over `path`, so the
-// file is written whole or not at all.
+// file is written whole or not at all; a device or pipe in its place is refused.
 bool WriteFileWhole(const std::string &path, const std::vector<uint8_t> &bytes, std::string *error);
 
 } // namespace camtool
