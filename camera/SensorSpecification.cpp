@@ -17,10 +17,11 @@ namespace {
 
 constexpr int8_t kUnknownSensorType = -1;
 
-// A private copy of the whole OTP record, taken through the module's GetOTP.
+// A private copy of the whole OTP record, taken through the module's GetOTP; zeroed
+// first, so a module that supplies no record yields zeros and not stale heap bytes.
 std::unique_ptr<uint8_t[]> CopyOtpRecord(ISensorSpec &spec)
 {
-    std::unique_ptr<uint8_t[]> copy(new (std::nothrow) uint8_t[kOtpDataSize]);
+    std::unique_ptr<uint8_t[]> copy(new (std::nothrow) uint8_t[kOtpDataSize]());
     if (copy != nullptr) {
         spec.GetOTP(copy.get());
     }
@@ -122,7 +123,7 @@ int32_t SensorSpecification::GetTime(char *buffer, int size)
         return -1;
     }
     int ret =
-        snprintf_s(buffer, static_cast<size_t>(size), static_cast<size_t>(size - 1), "%04d-%02d-%02d %02d:%02d:%02d",
+        snprintf_s(buffer, static_cast<size_t>(size), static_cast<size_t>(size) - 1, "%04d-%02d-%02d %02d:%02d:%02d",
                    local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
     if (ret < 0) {
         CAMERA_LOG_ERROR("snprintf_s return error(%{public}d)", ret);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 #include "plugin_fixture.h"
 
@@ -124,7 +125,7 @@ TEST_F(OtpHelpers, TimeText)
     EXPECT_EQ(spec->GetTime(nullptr, 20), -1);
     EXPECT_TRUE(Logs().empty());
 
-    for (int size : {19, 0, -5}) {
+    for (int size : {19, 0, -5, std::numeric_limits<int>::min()}) {
         EXPECT_EQ(spec->GetTime(buffer, size), -1) << size;
         auto logs = Logs();
         ASSERT_EQ(logs.size(), 1u) << size;

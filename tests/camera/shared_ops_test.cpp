@@ -91,6 +91,25 @@ TEST_F(SharedOps, FuseIdLongerThanTheRecordLeavesItZeroed)
     EXPECT_NE(OnlyLogFormat().find(">: %{public}s memcpy otp fuse id info fail"), std::string::npos);
 }
 
+// This module keeps the default GetOTP, which supplies no record: the helpers see zeros, not stale heap.
+TEST_F(SharedOps, HelpersReadZerosWhenTheModuleSuppliesNoRecord)
+{
+    { // leave a freed block of the scratch copy's size full of stale bytes
+        std::vector<uint8_t> stale(57432, 0xAB);
+    }
+    _OtpDebugInfo info;
+    std::memset(&info, 0x77, sizeof info);
+    EXPECT_EQ(spec.GetOtpDebugInfo(info), 0);
+    const auto *bytes = reinterpret_cast<const uint8_t *>(&info);
+    EXPECT_EQ(std::count(bytes, bytes + 13, 0), 13);
+    std::vector<char> awb;
+    spec.GetOtpValue(awb, "awb");
+    EXPECT_EQ(awb, std::vector<char>(6, 0));
+    std::vector<unsigned char> fuseid;
+    spec.GetOtpValue(fuseid, "fuseid");
+    EXPECT_EQ(fuseid, std::vector<unsigned char>(30, 0));
+}
+
 TEST_F(SharedOps, ModuleWithoutSerialNumberOffset)
 {
     std::vector<uint8_t> raw(64, 1);

@@ -1,5 +1,7 @@
 // Bad input: one line on standard error starting "camtool: ", the documented
 // exit status, nothing on standard output and no file left behind or changed.
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "tool_fixture.h"
@@ -88,6 +90,10 @@ INSTANTIATE_TEST_SUITE_P(
                 1,
                 {"57433 bytes", "expected 57432"}},
         BadCase{"EmptyRecord", {"inspect", "@empty.bin"}, {{"empty.bin", 0}}, 1, {"is 0 bytes", "expected 57432"}},
+        // A source that never ends is refused once it has run past the size that could be used.
+        BadCase{"EndlessRecord", {"inspect", "/dev/zero"}, {}, 1, {"/dev/zero", "longer than 57432 bytes"}},
+        BadCase{
+            "EndlessImage", {"import-raw", "/dev/zero", "@out.bin"}, {}, 1, {"/dev/zero", "longer than 57344 bytes"}},
         // The plug-in cannot be loaded or lacks an entry point.
         BadCase{"BogusPlugin",
                 {"inspect", "--plugin", "@no-such-plugin.so", "@sample.bin"},
@@ -134,6 +140,21 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"MissingFileArgument", {"inspect"}, {}, 2, {"inspect takes one file"}},
         BadCase{"ExtraFileArgument", {"sample", "@a.bin", "@b.bin"}, {}, 2, {"sample takes one file"}}),
     [](const auto &test) { return std::string(test.param.name); });
+
+using Output = ToolTest;
+
+// Renaming over a pipe or device would replace the node itself: it is refused and left as it was.
+TEST_F(Output, PipeInTheOutputsPlaceIsLeftAlone)
+{
+    ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0644), 0);
+    ToolRun run = Camtool({"sample", Path("pipe")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("cannot write " + Path("pipe") + ": not a regular file"), std::string::npos) << run.err;
+    struct stat info {};
+    ASSERT_EQ(lstat(Path("pipe").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_EQ(Entries(), std::vector<std::string>{"pipe"});
+}
 
 using Usage = ToolTest;
 

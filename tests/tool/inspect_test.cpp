@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 
 #include "tool_fixture.h"
+#include "tool_paths.h"
 
 namespace tooltest {
 namespace {
@@ -30,6 +32,18 @@ bool IsLogLine(const std::string &line)
     return std::sscanf(line.c_str(), "%c %x %31[^:]: T:%u %n", &level, &domain, tag, &task, &end) == 4 && end > 0 &&
            std::string("DIWE").find(level) != std::string::npos &&
            (std::string(tag) == "R264KVNSpec" || std::string(tag) == "SensorSpec");
+}
+
+// A bare file name is a file in the current folder, not a name for the library search path.
+TEST_F(Inspect, PluginNamedWithoutAFolderIsLoadedFromTheCurrentFolder)
+{
+    Sample("sample.bin");
+    std::filesystem::copy_file(kPlugin, Path("plugin.so"));
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(Path(""));
+    ToolRun run = Camtool({"--plugin", "plugin.so", "inspect", "sample.bin"});
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(run.status, 0) << run.err;
 }
 
 TEST_F(Inspect, SampleReportCarriesThePluginsAnswers)

@@ -58,6 +58,13 @@ bool WriteAll(int fd, const uint8_t *data, size_t size)
     return true;
 }
 
+// Renaming over a device, pipe or socket would replace the node itself, not write to it.
+bool IsSpecialFile(const std::string &path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
+
 } // namespace
 
 bool ReadFileBytes(const std::string &path, size_t keep, std::vector<uint8_t> *bytes, uint64_t *size,
@@ -68,6 +75,8 @@ bool ReadFileBytes(const std::string &path, size_t keep, std::vector<uint8_t> *b
         *error = Reason("cannot open", path);
         return false;
     }
+    struct stat info {};
+    const bool regular = ::fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode);
     bytes->clear();
     *size = 0;
     // Counted to the end but kept only up to `keep`, so an oversized input costs no memory.
@@ -87,11 +96,20 @@ bool ReadFileBytes(const std::string &path, size_t keep, std::vector<uint8_t> *b
         size_t room = keep - bytes->size();
         bytes->insert(bytes->end(), chunk, chunk + std::min(room, static_cast<size_t>(n)));
         *size += static_cast<uint64_t>(n);
+        // A device or pipe may never end: once it is past `keep`, its size no longer matters.
+        if (!regular && *size > keep) {
+            *error = path + ": not a regular file and longer than " + std::to_string(keep) + " bytes";
+            return false;
+        }
     }
 }
 
 bool WriteFileWhole(const std::string &path, const std::vector<uint8_t> &bytes, std::string *error)
 {
+    if (IsSpecialFile(path)) {
+        *error = "cannot write " + path + ": not a regular file";
+        return false;
+    }
     std::string temporary = path + ".XXXXXX";
     Descriptor file(::mkstemp(temporary.data()));
     if (file.get() < 0) {

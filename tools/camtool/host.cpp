@@ -4,7 +4,8 @@ namespace camtool {
 
 bool Host::Load(const std::string &path, std::string *error)
 {
-    if (!plugin_.Load(path, error)) {
+    // dlopen would look a name without a slash up on the library search path; the user means the file.
+    if (!plugin_.Load(path.find('/') == std::string::npos ? "./" + path : path, error)) {
         return false;
     }
     auto getSpec = reinterpret_cast<GetSpecFn>(plugin_.EntryPoint("GetSpec", error));
