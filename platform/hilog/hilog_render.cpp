@@ -8,7 +8,7 @@ namespace {
 
 // One directive: the printf text of it (markers removed) and where it ends.
 struct Directive {
-    std::string spec = "%";
+    std::string text = "%";
     char length[3] = {};
     char conversion = 0;
 };
@@ -26,16 +26,16 @@ const char *ParseDirective(const char *p, Directive &d)
 {
     p = SkipPrivacyMarker(p);
     while (*p != '\0' && std::strchr("-+ #0123456789.", *p) != nullptr) {
-        d.spec += *p++;
+        d.text += *p++;
     }
     size_t n = 0;
     while (*p != '\0' && std::strchr("hlLzjt", *p) != nullptr && n < 2) {
         d.length[n++] = *p;
-        d.spec += *p++;
+        d.text += *p++;
     }
     d.conversion = *p;
     if (*p != '\0') {
-        d.spec += *p++;
+        d.text += *p++;
     }
     return p;
 }
@@ -45,33 +45,33 @@ bool Is(const Directive &d, const char *length)
     return std::strcmp(d.length, length) == 0;
 }
 
-template <typename T> std::string Format(const std::string &spec, T value)
+template <typename T> std::string Format(const std::string &directive, T value)
 {
     char buf[512];
-    std::snprintf(buf, sizeof buf, spec.c_str(), value);
+    std::snprintf(buf, sizeof buf, directive.c_str(), value);
     return buf;
 }
 
 std::string FormatSigned(const Directive &d, va_list &ap)
 {
     if (Is(d, "ll") || Is(d, "j")) {
-        return Format(d.spec, va_arg(ap, long long));
+        return Format(d.text, va_arg(ap, long long));
     }
     if (Is(d, "l") || Is(d, "z") || Is(d, "t")) {
-        return Format(d.spec, va_arg(ap, long));
+        return Format(d.text, va_arg(ap, long));
     }
-    return Format(d.spec, va_arg(ap, int));
+    return Format(d.text, va_arg(ap, int));
 }
 
 std::string FormatUnsigned(const Directive &d, va_list &ap)
 {
     if (Is(d, "ll") || Is(d, "j")) {
-        return Format(d.spec, va_arg(ap, unsigned long long));
+        return Format(d.text, va_arg(ap, unsigned long long));
     }
     if (Is(d, "l") || Is(d, "z") || Is(d, "t")) {
-        return Format(d.spec, va_arg(ap, unsigned long));
+        return Format(d.text, va_arg(ap, unsigned long));
     }
-    return Format(d.spec, va_arg(ap, unsigned int));
+    return Format(d.text, va_arg(ap, unsigned int));
 }
 
 std::string FormatArgument(const Directive &d, va_list &ap)
@@ -86,13 +86,13 @@ std::string FormatArgument(const Directive &d, va_list &ap)
     case 'o':
         return FormatUnsigned(d, ap);
     case 'c':
-        return Format(d.spec, va_arg(ap, int));
+        return Format(d.text, va_arg(ap, int));
     case 's': {
         const char *s = va_arg(ap, const char *);
-        return Format(d.spec, s != nullptr ? s : "(null)");
+        return Format(d.text, s != nullptr ? s : "(null)");
     }
     case 'p':
-        return Format(d.spec, va_arg(ap, void *));
+        return Format(d.text, va_arg(ap, void *));
     case 'e':
     case 'E':
     case 'f':
@@ -101,9 +101,9 @@ std::string FormatArgument(const Directive &d, va_list &ap)
     case 'G':
     case 'a':
     case 'A':
-        return Is(d, "L") ? Format(d.spec, va_arg(ap, long double)) : Format(d.spec, va_arg(ap, double));
+        return Is(d, "L") ? Format(d.text, va_arg(ap, long double)) : Format(d.text, va_arg(ap, double));
     default:
-        return d.spec; // unknown directives are shown as written and take no argument
+        return d.text; // unknown directives are shown as written and take no argument
     }
 }
 
