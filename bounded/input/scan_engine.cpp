@@ -1,0 +1,213 @@
+/* The formatted-input engine: one template walks the format for both character widths,
+ * reading through the input source and storing through the argument list. */
+#include <cstdarg>
+#include <cstring>
+
+#include "scan_context.h"
+#include "scan_engine.h"
+
+namespace bounded::scan {
+namespace {
+
+template <typename Char> using Traits = SecScanTraits<Char>;
+
+/* Reads until a character is not white space; leaves it (or -1) in curChar. */
+template <typename Char> int SkipInputSpace(SecScanContext<Char> &ctx)
+{
+    int ch;
+    do {
+        ch = ctx.Read();
+    } while (Traits<Char>::IsSpace(ch));
+    return ch;
+}
+
+template <typename Char> const Char *SkipFormatSpace(const Char *format)
+{
+    while (Traits<Char>::IsSpace(static_cast<int>(Traits<Char>::Code(*format)))) {
+        ++format;
+    }
+    return format;
+}
+
+/* A literal format character must match the next input character. */
+template <typename Char> bool MatchLiteral(SecScanContext<Char> &ctx, Char expected)
+{
+    const int ch = ctx.Read();
+    if (ch != -1 && static_cast<uint32_t>(ch) == Traits<Char>::Code(expected)) {
+        return true;
+    }
+    ctx.Unread();
+    return false;
+}
+
+/* %n: stores the characters consumed so far, in the width of the size prefix. */
+template <typename Char> SecStep StoreCount(SecScanContext<Char> &ctx)
+{
+    const SecDirectiveState &st = ctx.state;
+    if (st.suppress != 0) {
+        return SecStep::kDone;
+    }
+    void *dest = ctx.TakeDest();
+    if (dest == nullptr) {
+        return SecStep::kStop;
+    }
+    const auto count = static_cast<uint32_t>(st.charsRead);
+    if (st.sizeClass >= 2) {
+        const uint64_t wide = count;
+        memcpy(dest, &wide, sizeof wide);
+    } else if (st.sizeClass == 1) {
+        memcpy(dest, &count, sizeof count);
+    } else if (st.sizeClass == 0) {
+        const auto half = static_cast<uint16_t>(count);
+        memcpy(dest, &half, sizeof half);
+    } else {
+        *static_cast<uint8_t *>(dest) = static_cast<uint8_t>(count);
+    }
+    return SecStep::kDone;
+}
+
+/* An unrecognised conversion character (also %%) must match the input character as written.
+ * The format's terminator, reached when the format ends inside a directive, never matches:
+ * the engine may not step past it. */
+template <typename Char> SecStep MatchUnrecognised(SecScanContext<Char> &ctx, Char written)
+{
+    if (written != 0 && static_cast<uint32_t>(ctx.state.curChar) == Traits<Char>::Code(written)) {
+        return SecStep::kDoneUncounted;
+    }
+    ctx.Unread();
+    ctx.formatError = true;
+    return SecStep::kStop;
+}
+
+bool ReadsOneChar(uint32_t written)
+{
+    return written == 'c' || written == 'C' || written == '[' || written == '{';
+}
+
+/* One '%' directive; *format ends at its last character. */
+template <typename Char> SecStep Convert(SecScanContext<Char> &ctx, const Char **format)
+{
+    SecDirectiveState &st = ctx.state;
+    SecResetDirective(&st);
+    if (SecDecodeScanFlag(format, &st) != 0) {
+        ctx.formatError = true;
+        return SecStep::kStop;
+    }
+    if (st.widthGiven != 0 && st.fieldWidth < 1) {
+        return SecStep::kStop;
+    }
+    const Char written = **format;
+    const uint32_t code = Traits<Char>::Code(written);
+    if (st.charKind == 0) {
+        st.charKind = (code == 'C' || code == 'S') ? 1 : -1;
+    }
+    st.conv = st.origConv = static_cast<int>(code | 0x20);
+    if (st.origConv == 'n') {
+        return StoreCount(ctx);
+    }
+    const int first = ReadsOneChar(code) ? ctx.Read() : SkipInputSpace(ctx);
+    if (first == -1) {
+        return SecStep::kStop;
+    }
+    switch (st.origConv) {
+    case 'p':
+        st.sizeClass = 1;
+        st.use64 = 1;
+        [[fallthrough]];
+    case 'd':
+    case 'i':
+    case 'o':
+    case 'u':
+    case 'x':
+        ctx.Unread();
+        return SecInputNumberDigital(ctx);
+    case 'e':
+    case 'f':
+    case 'g':
+        ctx.Unread();
+        return SecScanFloatField(ctx);
+    case 'c':
+        if (st.widthGiven == 0) {
+            st.fieldWidth = 1;
+            st.widthGiven = 1;
+        }
+        [[fallthrough]];
+    case 's':
+    case '{':
+        ctx.Unread();
+        return SecScanTextField(ctx, format);
+    default:
+        return MatchUnrecognised(ctx, written);
+    }
+}
+
+template <typename Char> void ScanFormat(SecScanContext<Char> &ctx, const Char *format)
+{
+    for (;;) {
+        const Char fc = *format;
+        if (fc == 0) {
+            return;
+        }
+        if (Traits<Char>::IsSpace(static_cast<int>(Traits<Char>::Code(fc)))) {
+            SkipInputSpace(ctx);
+            ctx.Unread();
+            format = SkipFormatSpace(format);
+            continue;
+        }
+        if (fc != '%') {
+            if (!MatchLiteral(ctx, fc)) {
+                return;
+            }
+            ++format;
+            continue;
+        }
+        const SecStep step = Convert(ctx, &format);
+        if (step == SecStep::kStop) {
+            return;
+        }
+        if (step == SecStep::kDone) {
+            ++ctx.directivesDone;
+        }
+        ++format;
+    }
+}
+
+template <typename Char> int Result(const SecScanContext<Char> &ctx)
+{
+    if (ctx.state.curChar == -1) {
+        return (ctx.assigned == 0 && ctx.directivesDone == 0) ? -1 : ctx.assigned;
+    }
+    return (ctx.formatError || ctx.nullDest) ? SEC_SCAN_ERROR : ctx.assigned;
+}
+
+} // namespace
+
+template <typename Char> int SecScan(SecInputSource *source, const Char *format, va_list args)
+{
+    Char localText[SEC_FLOAT_TEXT_INITIAL];
+    SecScanContext<Char> ctx{};
+    ctx.source = source;
+    ctx.floatText = {SEC_FLOAT_TEXT_INITIAL, 0, localText, nullptr};
+    va_copy(ctx.args, args);
+    ScanFormat(ctx, format);
+    va_end(ctx.args);
+    ctx.scanset.Release();
+    SecReleaseFloatText(&ctx.floatText, localText);
+    SecFinishSource(source);
+    return Result(ctx);
+}
+
+template int SecScan<char>(SecInputSource *, const char *, va_list);
+template int SecScan<wchar_t>(SecInputSource *, const wchar_t *, va_list);
+
+} // namespace bounded::scan
+
+extern "C" int SecInputS(SecInputSource *source, const char *format, va_list args)
+{
+    return bounded::scan::SecScan(source, format, args);
+}
+
+extern "C" int SecInputSW(SecInputSource *source, const wchar_t *format, va_list args)
+{
+    return bounded::scan::SecScan(source, format, args);
+}

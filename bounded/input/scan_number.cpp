@@ -1,0 +1,264 @@
+/* Integer conversions of formatted input: digits are added by small per-base functions
+ * picked once per field from two-entry tables, then sign and overflow are applied. */
+#include <cctype>
+#include <cstring>
+
+#include "scan_context.h"
+
+namespace bounded::scan {
+namespace {
+
+using SecDigitFunction = void (*)(SecDirectiveState *);
+
+inline constexpr uint64_t kSignBit = 0x8000000000000000ULL;
+inline constexpr uint64_t kAllOnes = 0xFFFFFFFFFFFFFFFFULL;
+inline constexpr uint64_t kLow32 = 0xFFFFFFFFULL;
+
+int HexDigitValue(int ch)
+{
+    return ch <= '9' ? ch - '0' : (ch & 0xDF) - 0x37;
+}
+
+/* Entry 0 of each table works on value, entry 1 on value64; both are 64 bits. */
+template <auto Accumulator> void SecDecodeNumberHex(SecDirectiveState *state)
+{
+    auto &acc = state->*Accumulator;
+    if ((acc >> 60) != 0) {
+        state->overflow = 1;
+    }
+    acc = acc * 16 + static_cast<unsigned>(HexDigitValue(state->curChar));
+}
+
+template <auto Accumulator> void SecDecodeNumberOctal(SecDirectiveState *state)
+{
+    auto &acc = state->*Accumulator;
+    if ((acc >> 61) != 0) {
+        state->overflow = 1;
+    }
+    acc = acc * 8 + static_cast<unsigned>(state->curChar - '0');
+}
+
+template <auto Accumulator> void SecDecodeNumberDecimal(SecDirectiveState *state)
+{
+    auto &acc = state->*Accumulator;
+    const int digit = state->curChar - '0';
+    if (acc >= 0x199999999999999AULL || (acc * 10 == 0xFFFFFFFFFFFFFFFAULL && digit > 5)) {
+        state->overflow = 1;
+    }
+    acc = acc * 10 + static_cast<unsigned>(digit);
+}
+
+constexpr auto kValue = &SecDirectiveState::value;
+constexpr auto kValue64 = &SecDirectiveState::value64;
+
+constexpr SecDigitFunction secDecodeNumberHex[2] = {SecDecodeNumberHex<kValue>, SecDecodeNumberHex<kValue64>};
+constexpr SecDigitFunction secDecodeNumberOctal[2] = {SecDecodeNumberOctal<kValue>, SecDecodeNumberOctal<kValue64>};
+constexpr SecDigitFunction secDecodeNumberDecimal[2] = {SecDecodeNumberDecimal<kValue>,
+                                                        SecDecodeNumberDecimal<kValue64>};
+
+bool IsSignedConversion(const SecDirectiveState *state)
+{
+    return state->origConv == 'd' || state->origConv == 'i';
+}
+
+/* Negation of the low 32 bits, zero-extended. */
+uint64_t Negate32(uint64_t n)
+{
+    return (0U - static_cast<uint32_t>(n)) & kLow32;
+}
+
+uint64_t FinishIntSigned(uint64_t n, bool minus, bool overflow)
+{
+    if (!minus) {
+        return (n >= kSignBit || overflow) ? kAllOnes : n;
+    }
+    n = n > kSignBit ? 0 : Negate32(n);
+    return overflow ? 0 : n;
+}
+
+uint64_t FinishIntUnsigned(uint64_t n, bool minus, bool overflow)
+{
+    if (!minus) {
+        return overflow ? kLow32 : n;
+    }
+    if (overflow) {
+        return kAllOnes;
+    }
+    return n > 0x100000000ULL ? kLow32 : Negate32(n);
+}
+
+/* Destinations other than int: short and char clamp to all ones / zero, long to its limits. */
+uint64_t FinishOtherSigned(uint64_t n, bool minus, bool overflow, int sizeClass)
+{
+    if (!minus) {
+        n = n >= kSignBit ? kSignBit - 1 : n;
+    } else {
+        n = n > kSignBit ? kSignBit : 0 - n;
+    }
+    if (!overflow || sizeClass > 2) {
+        return n;
+    }
+    if (sizeClass <= 0) {
+        return minus ? 0 : kAllOnes;
+    }
+    return minus ? kSignBit : kSignBit - 1;
+}
+
+void SecFinishNumber(SecDirectiveState *state)
+{
+    const uint64_t n = state->value;
+    const bool minus = state->negative != 0;
+    const bool overflow = state->overflow != 0;
+    uint64_t result;
+    if (state->sizeClass == 1) {
+        result =
+            IsSignedConversion(state) ? FinishIntSigned(n, minus, overflow) : FinishIntUnsigned(n, minus, overflow);
+    } else if (IsSignedConversion(state)) {
+        result = FinishOtherSigned(n, minus, overflow, state->sizeClass);
+    } else {
+        result = overflow ? kAllOnes : (minus ? 0 - n : n);
+    }
+    state->value = result;
+}
+
+void SecFinishNumber64(SecDirectiveState *state)
+{
+    const uint64_t n = state->value64;
+    const bool minus = state->negative != 0;
+    const bool overflow = state->overflow != 0;
+    if (!IsSignedConversion(state)) {
+        state->value64 = overflow ? kAllOnes : (minus ? 0 - n : n);
+    } else if (!minus) {
+        state->value64 = (n >= kSignBit || overflow) ? kSignBit - 1 : n;
+    } else {
+        state->value64 = (n > kSignBit || overflow) ? kSignBit : 0 - n;
+    }
+}
+
+constexpr SecDigitFunction secFinishNumber[2] = {SecFinishNumber, SecFinishNumber64};
+
+/* Picks the digit table of the field's base; an empty result means the character is no digit. */
+template <typename Char> const SecDigitFunction *DigitTableFor(const SecDirectiveState *state)
+{
+    const int b = SecScanTraits<Char>::AsByte(state->curChar);
+    if (state->conv == 'x' || state->conv == 'p') {
+        return (b <= 0xFF && isxdigit(b)) ? secDecodeNumberHex : nullptr;
+    }
+    if (state->conv == 'o') {
+        return (b >= '0' && b <= '7') ? secDecodeNumberOctal : nullptr;
+    }
+    return (b >= '0' && b <= '9') ? secDecodeNumberDecimal : nullptr;
+}
+
+template <typename Char> void ReadSign(SecScanContext<Char> &ctx)
+{
+    SecDirectiveState &st = ctx.state;
+    if (st.curChar != '+' && st.curChar != '-') {
+        return;
+    }
+    st.negative = st.curChar == '-';
+    SecTakeWidth(&st);
+    ctx.Read();
+    ctx.Read();
+    ctx.Unread();
+}
+
+enum class Prefix { kNone, kLoneZero };
+
+/* Takes a leading 0 and, for %x and %i, an 'x' after it. */
+template <typename Char> Prefix ReadPrefix(SecScanContext<Char> &ctx)
+{
+    SecDirectiveState &st = ctx.state;
+    if (st.curChar != '0' || (st.origConv != 'x' && st.origConv != 'i')) {
+        return Prefix::kNone;
+    }
+    if (!SecWidthAllows(&st)) {
+        return Prefix::kNone;
+    }
+    SecTakeWidth(&st);
+    ctx.Read();
+    if (!SecWidthAllows(&st)) {
+        return Prefix::kLoneZero;
+    }
+    ctx.Read();
+    if ((st.curChar | 0x20) == 'x') {
+        st.conv = 'x';
+        SecTakeWidth(&st);
+        return Prefix::kNone;
+    }
+    if (st.origConv == 'i') {
+        st.conv = 'o';
+    }
+    ctx.Unread();
+    st.gotDigit = 1;
+    return Prefix::kNone;
+}
+
+template <typename Char> void ReadDigits(SecScanContext<Char> &ctx)
+{
+    SecDirectiveState &st = ctx.state;
+    while (SecWidthAllows(&st)) {
+        ctx.Read();
+        const SecDigitFunction *table = DigitTableFor<Char>(&st);
+        if (table == nullptr) {
+            ctx.Unread();
+            return;
+        }
+        table[st.use64](&st);
+        SecTakeWidth(&st);
+        st.gotDigit = 1;
+    }
+}
+
+template <typename Unsigned> void StoreBits(void *dest, uint64_t value)
+{
+    const auto narrowed = static_cast<Unsigned>(value);
+    memcpy(dest, &narrowed, sizeof narrowed);
+}
+
+/* Stores the value with the width the size prefix asked for. */
+void StoreInteger(void *dest, const SecDirectiveState &st)
+{
+    if (st.use64 != 0 || st.sizeClass >= 2) {
+        StoreBits<uint64_t>(dest, st.use64 != 0 ? st.value64 : st.value);
+    } else if (st.sizeClass == 1) {
+        StoreBits<uint32_t>(dest, st.value);
+    } else if (st.sizeClass == 0) {
+        StoreBits<uint16_t>(dest, st.value);
+    } else {
+        StoreBits<uint8_t>(dest, st.value);
+    }
+}
+
+} // namespace
+
+template <typename Char> SecStep SecInputNumberDigital(SecScanContext<Char> &ctx)
+{
+    SecDirectiveState &st = ctx.state;
+    ReadSign(ctx);
+    if (st.origConv == 'i') {
+        st.conv = 'd';
+    }
+    if (ReadPrefix(ctx) == Prefix::kNone) {
+        ReadDigits(ctx);
+        secFinishNumber[st.use64](&st);
+        if (st.gotDigit != 1) {
+            return SecStep::kStop;
+        }
+    }
+    if (st.suppress != 0) {
+        return SecStep::kDone;
+    }
+    void *dest = ctx.TakeDest();
+    if (dest == nullptr) {
+        return SecStep::kStop;
+    }
+    StoreInteger(dest, st);
+    ++ctx.assigned;
+    return SecStep::kDone;
+}
+
+template SecStep SecInputNumberDigital<char>(SecScanContext<char> &);
+template SecStep SecInputNumberDigital<wchar_t>(SecScanContext<wchar_t> &);
+
+} // namespace bounded::scan

@@ -1,0 +1,277 @@
+/* %c, %s and %[ conversions: characters are stored into a destination of a given
+ * element count, and a field that does not fit leaves it holding an empty text. */
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+
+#include "scan_context.h"
+
+namespace bounded::scan {
+namespace {
+
+enum class StoreResult { kStored, kDropped, kTooSmall };
+enum class FieldKind { kChars, kString, kScanSet };
+
+void WriteWide(unsigned char *target, int ch)
+{
+    const auto unit = static_cast<uint32_t>(ch);
+    memcpy(target, &unit, sizeof unit);
+}
+
+/* One empty element at the start: a 0 byte, or a 32-bit 0 for a wide destination. */
+void ClearStart(unsigned char *start, signed char charKind)
+{
+    if (charKind == 1) {
+        WriteWide(start, 0);
+    } else {
+        *start = 0;
+    }
+}
+
+/* Multibyte sequence in seq (NUL padded) to one wide character; a local state keeps this thread-safe. */
+bool DecodeMultibyte(const char *seq, size_t size, wchar_t *wc)
+{
+    mbstate_t state{};
+    const size_t used = mbrtowc(wc, seq, size, &state);
+    return used != 0 && used < static_cast<size_t>(-2);
+}
+
+/* Narrow engine into a wide destination: the accepted byte starts a multibyte sequence whose
+ * continuation bytes are read without counting against the width; '?' when it does not decode. */
+wchar_t ReadWideFromMultibyte(SecScanContext<char> &ctx)
+{
+    constexpr size_t kSeqSize = 7;
+    constexpr size_t kMaxContinuation = 5;
+    char seq[kSeqSize] = {};
+    seq[0] = static_cast<char>(ctx.state.curChar);
+    wchar_t wc = L'?';
+    if (ctx.state.curChar < 0x80) {
+        return DecodeMultibyte(seq, kSeqSize, &wc) ? wc : L'?';
+    }
+    const size_t maxLength = MB_CUR_MAX;
+    for (size_t k = 1; k <= kMaxContinuation && k < maxLength; ++k) {
+        seq[k] = static_cast<char>(ctx.Read());
+        seq[k + 1] = 0;
+        if (DecodeMultibyte(seq, kSeqSize, &wc)) {
+            return wc;
+        }
+    }
+    return L'?';
+}
+
+StoreResult StoreChar(SecScanContext<char> &ctx)
+{
+    SecDirectiveState &st = ctx.state;
+    if (st.charKind == 1) {
+        WriteWide(st.target, ReadWideFromMultibyte(ctx));
+        st.target += sizeof(wchar_t);
+    } else {
+        *st.target++ = static_cast<unsigned char>(st.curChar);
+    }
+    --st.targetRoom;
+    return StoreResult::kStored;
+}
+
+/* Wide engine into a narrow destination: the character's multibyte form, or nothing if it has none. */
+StoreResult StoreChar(SecScanContext<wchar_t> &ctx)
+{
+    SecDirectiveState &st = ctx.state;
+    if (st.charKind == 1) {
+        WriteWide(st.target, st.curChar);
+        st.target += sizeof(wchar_t);
+        --st.targetRoom;
+        return StoreResult::kStored;
+    }
+    constexpr size_t kBufferSize = 17;
+    char buffer[kBufferSize] = {};
+    mbstate_t state{};
+    const size_t n = wcrtomb(buffer, static_cast<wchar_t>(st.curChar), &state);
+    if (n < 1 || n > kBufferSize) {
+        return StoreResult::kDropped;
+    }
+    if (st.targetRoom < n) {
+        return StoreResult::kTooSmall;
+    }
+    memcpy_s(st.target, st.targetRoom, buffer, n);
+    st.target += n;
+    st.targetRoom -= n;
+    return StoreResult::kStored;
+}
+
+template <typename Char> class ScanSet {
+public:
+    ScanSet(uint8_t *bits, uint8_t *complement) : bits_(bits), complement_(complement) {}
+
+    /* Parses the set after the '[' at *format; leaves *format at its ']' or at the terminator
+     * (unterminated, false). */
+    bool Build(const Char **format)
+    {
+        memset(bits_, 0, kBytes);
+        *complement_ = 0;
+        const Char *p = *format + 1;
+        if (*p == '^') {
+            *complement_ = 0xFF;
+            ++p;
+        }
+        uint32_t prev = 0;
+        if (*p == ']') {
+            Mark(']');
+            prev = ']';
+            ++p;
+        }
+        while (*p != 0 && *p != ']') {
+            const uint32_t c = Code(*p);
+            /* A '-' after a range, at the start, before ']' or before the terminator is a member. */
+            if (c != '-' || prev == 0 || p[1] == ']' || p[1] == 0) {
+                Mark(c);
+                prev = c;
+                ++p;
+                continue;
+            }
+            const uint32_t next = Code(p[1]);
+            p += 2;
+            if (prev < next) {
+                MarkRange(prev, next);
+            } else if (prev > next) {
+                Mark('-');
+            }
+            Mark(next);
+            prev = 0;
+        }
+        *format = p;
+        return *p != 0;
+    }
+
+    /* Characters beyond the table never belong, whatever the complement. */
+    bool Contains(int ch) const
+    {
+        const auto u = static_cast<uint32_t>(ch);
+        if (u > SecScanTraits<Char>::kScanSetTop) {
+            return false;
+        }
+        return (((bits_[u >> 3] ^ *complement_) >> (u & 7)) & 1) != 0;
+    }
+
+private:
+    static constexpr size_t kBytes = SecScanTraits<Char>::kScanSetBytes;
+    static constexpr uint32_t kBits = static_cast<uint32_t>(kBytes * CHAR_BIT);
+
+    static uint32_t Code(Char c) { return SecScanTraits<Char>::Code(c); }
+
+    /* Values above the table mark the bit of their value modulo its size. */
+    void Mark(uint32_t v) { bits_[(v >> 3) & (kBytes - 1)] |= static_cast<uint8_t>(1U << (v & 7)); }
+
+    void MarkRange(uint32_t lo, uint32_t hi)
+    {
+        if (hi - lo >= kBits - 1) {
+            memset(bits_, 0xFF, kBytes);
+            return;
+        }
+        for (uint32_t v = lo; v != hi; ++v) {
+            Mark(v);
+        }
+        Mark(hi);
+    }
+
+    uint8_t *bits_;
+    uint8_t *complement_;
+};
+
+template <typename Char> bool Accepts(FieldKind kind, const ScanSet<Char> &set, int ch)
+{
+    switch (kind) {
+    case FieldKind::kChars:
+        return true;
+    case FieldKind::kString:
+        return !SecIsFieldEnd(ch);
+    case FieldKind::kScanSet:
+        return set.Contains(ch);
+    }
+    return false;
+}
+
+/* Takes the destination and its element count; false when the directive must stop the call. */
+template <typename Char> bool TakeDestination(SecScanContext<Char> &ctx, FieldKind kind, unsigned char **start)
+{
+    SecDirectiveState &st = ctx.state;
+    *start = static_cast<unsigned char *>(ctx.TakeDest());
+    if (*start == nullptr) {
+        return false;
+    }
+    const unsigned size = va_arg(ctx.args, unsigned);
+    const size_t limit = st.charKind == 1 ? SEC_WIDE_MAX_LEN : SEC_MEM_MAX_LEN;
+    if (size == 0 || size > limit) {
+        return false;
+    }
+    /* Strings keep one element for the terminator. */
+    st.targetRoom = kind == FieldKind::kChars ? size : size - 1;
+    st.target = *start;
+    return true;
+}
+
+} // namespace
+
+template <typename Char> SecStep SecScanTextField(SecScanContext<Char> &ctx, const Char **format)
+{
+    SecDirectiveState &st = ctx.state;
+    const FieldKind kind = st.origConv == 'c'   ? FieldKind::kChars
+                           : st.origConv == 's' ? FieldKind::kString
+                                                : FieldKind::kScanSet;
+    unsigned char *start = nullptr;
+    if (st.suppress == 0 && !TakeDestination(ctx, kind, &start)) {
+        return SecStep::kStop;
+    }
+    ScanSet<Char> set(nullptr, &ctx.scanset.complement);
+    if (kind == FieldKind::kScanSet) {
+        uint8_t *bits = **format == '{' ? nullptr : ctx.scanset.Acquire();
+        if (bits == nullptr) {
+            return SecStep::kStop;
+        }
+        set = ScanSet<Char>(bits, &ctx.scanset.complement);
+        if (!set.Build(format)) {
+            if (start != nullptr) {
+                ClearStart(start, st.charKind);
+            }
+            return SecStep::kStop;
+        }
+    }
+    bool matched = false;
+    for (;;) {
+        if (st.widthGiven != 0) {
+            if (st.fieldWidth < 1) {
+                break;
+            }
+            --st.fieldWidth;
+        }
+        const int ch = ctx.Read();
+        if (ch == -1 || !Accepts(kind, set, ch)) {
+            ctx.Unread();
+            break;
+        }
+        if (start == nullptr) {
+            matched = true;
+            continue;
+        }
+        if (st.targetRoom == 0 || StoreChar(ctx) == StoreResult::kTooSmall) {
+            ClearStart(start, st.charKind);
+            return SecStep::kStop;
+        }
+    }
+    if (start == nullptr) {
+        return matched ? SecStep::kDone : SecStep::kStop;
+    }
+    if (st.target == start) {
+        return SecStep::kStop;
+    }
+    if (kind != FieldKind::kChars) {
+        ClearStart(st.target, st.charKind);
+    }
+    ++ctx.assigned;
+    return SecStep::kDone;
+}
+
+template SecStep SecScanTextField<char>(SecScanContext<char> &, const char **);
+template SecStep SecScanTextField<wchar_t>(SecScanContext<wchar_t> &, const wchar_t **);
+
+} // namespace bounded::scan
