@@ -93,6 +93,86 @@ def string():
     write('string', 'wide_token', string_seed(4, 24, 0, 0, 0, 0, ';a;b-c\0', wide=True, delimiters=';-'))
 
 
+# input: flag byte (bit 0 wide, bit 1 UTF-8 locale), format, zero, one parameter byte per
+# destination (0: room for the whole input, 1-0xEF: byte % 64 elements, 0xF0-0xFD: beyond
+# the limit, 0xFE-0xFF: null), zero, input text.
+def input_seed(fmt, text, params=b'', wide=False, utf8=False):
+    flags = (1 if wide else 0) | (2 if utf8 else 0)
+    return bytes([flags]) + fmt + b'\0' + params + b'\0' + text
+
+
+INPUT_CASES = [
+    ('s_fits', b'%s', b'ab', b'\x03'),
+    ('s_too_long', b'%s', b'abc', b'\x03'),
+    ('s_size_one', b'%s', b'abc', b'\x01'),
+    ('s_width_split', b'%3s%s', b'hello', b''),
+    ('c_one', b'%c', b'abc', b'\x01'),
+    ('c_no_room', b'%2c', b'abc', b'\x01'),
+    ('c_short_input', b'%3c', b'a', b'\x03'),
+    ('c_space', b'%c', b'  x', b''),
+    ('c_skip', b' %c', b'  x', b''),
+    ('s_null', b'%s', b'x', b'\xfe'),
+    ('s_size_zero', b'%s', b'x', b'\x40'),
+    ('s_size_limit', b'%s', b'x', b'\xf0'),
+    ('set_bracket', b'%[]ab]', b'ab]c', b''),
+    ('set_reversed', b'%[z-a]', b'a-z', b''),
+    ('set_dash_end', b'%[a-]', b'a-c', b''),
+    ('set_negated', b'%[^0-9]', b'xyz1', b''),
+    ('set_unterminated', b'%[abc', b'abc', b''),
+    ('set_brace', b'%{abc]', b'abc', b''),
+    ('set_dash_at_end_of_format', b'%[a-', b'a-', b''),
+    ('suppressed_then_eof', b'%*d %d', b'5', b''),
+    ('space_only', b'%d', b' ', b''),
+    ('percent', b'%%', b'%', b''),
+    ('percent_mismatch', b'%%', b'a', b''),
+    ('format_ends_in_directive', b'a%', b'ab', b''),
+    ('width_zero', b'%0s', b'abc', b''),
+    ('width_too_large', b'%214748370d', b'1', b''),
+    ('width_largest', b'%214748369d', b'1', b''),
+    ('count', b'a%n', b'ab', b''),
+    ('count_char', b'a%hhn', b'ab', b''),
+    ('count_long_long', b'a%lln', b'ab', b''),
+    ('i64_prefix', b'%Iu', b'12', b''),
+    ('i32_i64', b'%I32d %I64d', b'1 2', b''),
+    ('hex_prefix', b'%x %i', b'0x1A 0x1A', b''),
+    ('octal', b'%i %i', b'012 08', b''),
+    ('hex_no_digit', b'%x', b'0xg', b''),
+    ('hex_prefix_eof', b'%x', b'0x', b''),
+    ('hex_width_one', b'%1x', b'0', b''),
+    ('pointer', b'%p', b'0x1F', b''),
+    ('unsigned_negative', b'%u %llu', b'-1 -1', b''),
+    ('int_wrap', b'%d %d %d %d', b'4294967296 -2147483649 99999999999999999999 -99999999999999999999', b''),
+    ('long_long_clamp', b'%lld %lld %lld', b'99999999999999999999 -9223372036854775808 -9223372036854775809', b''),
+    ('unsigned_64_edge', b'%llu %llu', b'18446744073709551615 18446744073709551616', b''),
+    ('short', b'%hd %ld %hhd', b'70000 70000 300', b''),
+    ('sign_only', b'%d', b'-', b''),
+    ('sign_then_letter', b'%d', b'-x', b''),
+    ('floats', b'%f %f %lf %2f %f', b'1e5 1e .5 3.5 inf', b''),
+    ('float_long', b'%lf', b'1' * 1000, b''),
+    ('float_long_double', b'%Lf %e %g', b'2.5 -1.25e-3 +7', b''),
+    ('mixed', b'%d,%[^,],%s %c', b'12,ab cd,ef g', b''),
+    ('bom', b'%d', b'\xef\xbb\xbf7 8', b''),
+    ('zero_byte', b'%d%s', b'1\0ab', b''),
+    ('empty_input', b'%s', b'', b''),
+    ('utf8_wide_dest', b'%ls', 'h\u00e9'.encode(), b'', False, True),
+    ('c_locale_wide_dest', b'%ls', 'h\u00e9'.encode(), b''),
+    ('wide_s', b'%s', b'abc def', b'', True),
+    ('wide_ls', b'%ls %S', b'abc def', b'', True),
+    ('wide_c', b'%c%lc%hc', b'abc', b'', True),
+    ('wide_set', b'%[a-c]%[^x]', b'abcdefx', b'', True),
+    ('wide_beyond_8_bits', b'%ls %s', b'a\xf9b\xfbc \xf8\xfcd', b'', True, True),
+    ('wide_numbers', b'%d %x %f', b'12 ff 1.5', b'', True),
+    ('wide_mark', b'%ls', b'\xff\xfeab', b'', True),
+    ('wide_eof_unit', b'%ls', b'ab\xffcd', b'', True),
+]
+
+
+def input_corpus():
+    for name, fmt, text, params, *rest in INPUT_CASES:
+        write('input', name, input_seed(fmt, text, params, *rest))
+
+
 if __name__ == '__main__':
     memory()
     string()
+    input_corpus()
