@@ -31,8 +31,8 @@ struct ScanModel {
 constexpr int kMaxFieldWidth = 214748369;
 
 // Walks format as the engines' prefix decoder and dispatch do, stopping where a
-// directive ends the call for certain, or before the directive that would need
-// more than maxSlots arguments.
+// directive ends the call for certain; a directive that would need more than
+// maxSlots arguments is cut off with the rest of the format (formatLength).
 template <typename Char> ScanModel ModelScanFormat(const std::basic_string<Char> &format, size_t maxSlots)
 {
     ScanModel m{{}, format.size(), true, false, false};
@@ -56,7 +56,7 @@ template <typename Char> ScanModel ModelScanFormat(const std::basic_string<Char>
             c = code(i);
             if (c >= '0' && c <= '9') {
                 if (width > kMaxFieldWidth / 10) {
-                    m.formatLength = i;
+                    m.platformLike = false;
                     return m; // width too large: the call ends with a format error
                 }
                 widthGiven = true;
@@ -108,8 +108,8 @@ template <typename Char> ScanModel ModelScanFormat(const std::basic_string<Char>
             }
         }
         if (widthGiven && width == 0) {
-            m.formatLength = i;
-            return m;
+            m.platformLike = false;
+            return m; // a width of 0 ends the call
         }
         if (charKind == 0) {
             charKind = (c == 'C' || c == 'S') ? 1 : -1;
