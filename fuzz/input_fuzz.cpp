@@ -66,8 +66,9 @@ public:
             unsigned stated = 0;
             if (d.kind == DestKind::Text) {
                 const size_t limit = d.unitSize == 4 ? SEC_WIDE_MAX_LEN : SEC_MEM_MAX_LEN;
-                // Room for the whole input, also when each character becomes a multibyte sequence.
-                size_t elements = p == 0 ? inputUnits * 8 + 1 : p < 0xF0 ? p % 64 : 1;
+                // Room for the whole input, also when each character becomes a multibyte sequence,
+                // and for any width below 1000 (the sanitizer's check of the platform's sscanf wants it).
+                size_t elements = p == 0 ? inputUnits * 8 + 1000 : p < 0xF0 ? p % 64 : 1;
                 stated = p < 0xF0 ? static_cast<unsigned>(elements) : static_cast<unsigned>(limit + 1 + (p & 3));
                 bytes = elements * d.unitSize;
             }

@@ -172,7 +172,77 @@ def input_corpus():
         write('input', name, input_seed(fmt, text, params, *rest))
 
 
+# output: flag byte (bit 0 wide, bit 1 UTF-8 locale), format, zero, size byte, count byte,
+# 4 bytes per '*', then per argument: 8 bytes for an integer or character, the 8 bytes of a
+# double for a floating-point value, a length byte and the bytes of a text (0xFF: null).
+def output_seed(fmt, args=(), stars=(), wide=False, utf8=False, size=4, count=3):
+    flags = (1 if wide else 0) | (2 if utf8 else 0)
+    pool = b''.join(u32(v) for v in stars)
+    for a in args:
+        if isinstance(a, int):
+            pool += u64(a)
+        elif isinstance(a, float):
+            pool += struct.pack('<d', a)
+        elif a is None:
+            pool += b'\xff'
+        else:
+            pool += bytes([len(a)]) + a
+    return bytes([flags]) + fmt + b'\0' + bytes([size, count]) + pool
+
+
+OUTPUT_CASES = [
+    ('empty', b''),
+    ('percent', b'%%'),
+    ('count_refused', b'%n'),
+    ('unknown_conversion', b'%y'),
+    ('ends_in_directive', b'abc%'),
+    ('ends_in_length', b'%l'),
+    ('cut', b'abcd'),
+    ('refused_after_room', b'abcd%y'),
+    ('refused_after_cut', b'abcde%y'),
+    ('flag_after_width', b'%5-3d', [7]),
+    ('left_zero', b'%-05d', [7]),
+    ('zero_text', b'%05s', [b'ab']),
+    ('star_negative', b'%*d', [7], [-5]),
+    ('star_too_wide', b'%*d', [7], [214748361]),
+    ('star_precision_negative', b'%.*d', [7], [-1]),
+    ('zero_precision', b'%.0d|%+.0d|%#o|%#.0o|%#x', [0, 0, 0, 0, 0]),
+    ('alternate_hex', b'%#x %#X %#06x %+05d', [255, 255, 255, 42]),
+    ('long_precision', b'%.600d', [1]),
+    ('sizes', b'%hhd %hd %d %lld', [200, 70000, -2**31, -2**63]),
+    ('i64', b'%Id %I64d %I32d %Iy %I', [2**40, 2**40, 2**40 + 5]),
+    ('pointer', b'%p %10p %p %08p %.8p', [0, 0, 4660, 4660, 4660]),
+    ('null_text', b'%s %.3s %ls', [None, None, None]),
+    ('char_zero', b'%c|', [0]),
+    ('texts', b'%s %ls %ws %S %hS %c %lc %C', [b'ab', b'cd', b'ef', b'gh', b'ij', 65, 66, 67]),
+    ('width_largest', b'%214748369d', [1]),
+    ('width_too_large', b'%2147483690d', [1]),
+    ('floats', b'%f %.2f %e %g %E %G %F', [1.5, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5]),
+    ('float_cut', b'%f', [1.5], (), False, False, 5),
+    ('float_precision', b'%.161f %.162f %600f', [1.0, 1.0, 1.0]),
+    ('long_double', b'%Lf %Le', [2.5, 2.5]),
+    ('float_star', b'%-*f %*f %.*f', [1.5, 1.5, 1.5], [10, -10, -1]),
+    ('float_dropped', b'%.214748012f %.214743389Lf %d', [1.5, 1.5, 7]),
+    ('float_long_directive', b'%+-0000000010.3f', [1.5]),
+    ('float_special', b'%f %e %g', [float('inf'), float('nan'), -0.0]),
+    ('snprintf_count', b'abcdef', (), (), False, False, 10, 3),
+    ('snprintf_count_zero', b'abcdef', (), (), False, False, 4, 0),
+    ('wide_texts', b'%s %ls %ws %c %hc %C', [b'ab', b'cd', b'ef', 0xE9, 65, 66], (), True),
+    ('wide_char_zero', b'%hc', [0], (), True),
+    ('wide_float', b'%.2f', [2.5], (), True),
+    ('wide_utf8', b'%s|%ls|%lc', [b'h\xc3\xa9', b'\xf8\xf9\xfe', 0x1F600], (), True, True),
+    ('narrow_utf8_wide_text', b'%ls %lc', [b'a\xf8\xfd', 0xD800], (), False, True),
+    ('wide_format_beyond_7_bits', b'\xf8%d\xfb%\xf9', [5], (), True),
+]
+
+
+def output_corpus():
+    for name, fmt, *rest in OUTPUT_CASES:
+        write('output', name, output_seed(fmt, *rest))
+
+
 if __name__ == '__main__':
     memory()
     string()
     input_corpus()
+    output_corpus()
