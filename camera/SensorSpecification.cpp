@@ -121,9 +121,10 @@ int32_t SensorSpecification::GetTime(char *buffer, int size)
     if (localtime_r(&now, &local) == nullptr) {
         return -1;
     }
-    int ret =
-        snprintf_s(buffer, static_cast<size_t>(size), static_cast<size_t>(size - 1), "%04d-%02d-%02d %02d:%02d:%02d",
-                   local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    // The count is taken in size_t: size - 1 in int would overflow for the most negative size.
+    const size_t destSize = static_cast<size_t>(size);
+    int ret = snprintf_s(buffer, destSize, destSize - 1, "%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900,
+                         local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
     if (ret < 0) {
         CAMERA_LOG_ERROR("snprintf_s return error(%{public}d)", ret);
         return -1;

@@ -241,8 +241,55 @@ def output_corpus():
         write('output', name, output_seed(fmt, *rest))
 
 
+# camera: a sequence of operations, each an operation byte and its parameters (camera_fuzz.cpp).
+CAM_EDGES = [0, 1, 36, 37, 38, 57343, 57344, 57345, 57432, -1, -2**31, 2**31 - 1, -2**31 + 1]
+TIME_EDGES = [0, -1, -2**31, 2**31 - 1, 19, 20, 21, 1]
+
+
+def cam_length(v):
+    if v in CAM_EDGES:
+        index = CAM_EDGES.index(v)
+        return bytes([next(p for p in range(0x80, 0xC0) if p % len(CAM_EDGES) == index)])
+    if 0 <= v < 80:
+        return b'\x00' + u16(v)
+    return b'\xc0' + u32(v)
+
+
+def cam_record(valid=True, patches=()):
+    shape = 0x0E if valid else 0x01
+    body = bytes([shape, len(patches)])
+    for at, value in patches:
+        body += u16(at) + bytes([value])
+    return body
+
+
+def cam_time(size):
+    index = TIME_EDGES.index(size)
+    return bytes([next(p for p in range(0x80, 0xFF) if p % 8 == index)])
+
+
+def camera_corpus():
+    write('camera', 'record_round_trip', b'\x00\x01' + cam_record() + b'\x01\x01\x02\x03\x01\x04\x0a')
+    write('camera', 'checksum_retest', b'\x00\x01' + cam_record(True, [(100, 7)]) + b'\x02\x02\x02\x0c' + u32(2))
+    write('camera', 'no_record_yet', b'\x03\x01\x04\x02\x01\x01\x09\x00\x09\x01')
+    write('camera', 'null_arguments', b'\x00\x00\x01\x00\x03\x00\x05\x00\x00\x05\x06\x00\x00\x05\x07\x00' +
+          cam_record() + b'\x0d\x07')
+    for n in (0, 37, 57344, 57345, -1, -2**31):
+        write('camera', 'raw_info_%d' % n, b'\x05\x01' + cam_length(n) + b'\x01\x01\x03\x01')
+    for n in (36, 37, 38, 2**31 - 1):
+        write('camera', 'fuseid_%d' % n, b'\x00\x01' + cam_record() + b'\x06\x01' + cam_length(n) +
+              b'\x09\x00\x03\x01')
+    write('camera', 'fuseid_data', b'\x07\x01' + cam_record(False, [(16381, 0xAB), (16410, 0xCD)]))
+    for name in (b'imx_SUNNY_M03', b'x_LG_LUXVISIONS', b'x_LUXVISIONS', b'imx_sunny', b'default'):
+        write('camera', 'sensor_type_' + name.decode(), b'\x08' + name + b'\x00')
+    write('camera', 'otp_values', b'\x09\x00\x09\x01\x09\x02FuseId\x00\x09\x02fuseid \x00\x09\x03\x00')
+    write('camera', 'times', b''.join(b'\x0b' + cam_time(n) for n in TIME_EDGES) + b'\x0b\xff')
+    write('camera', 'locations', b'\x0d\x00\x0d\x01\x0d\x02\x0d\x04')
+
+
 if __name__ == '__main__':
     memory()
     string()
     input_corpus()
     output_corpus()
+    camera_corpus()

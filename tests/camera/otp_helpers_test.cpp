@@ -1,6 +1,7 @@
 // Sensor type, OTP length, OTP debug record, OTP fields by key and time text.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <regex>
 
@@ -110,7 +111,8 @@ TEST_F(OtpHelpers, TimeText)
     EXPECT_EQ(spec->GetTime(nullptr, 20), -1);
     EXPECT_TRUE(Logs().empty());
 
-    for (int size : {19, 0, -5}) {
+    // The most negative size once overflowed while the count was worked out.
+    for (int size : {19, 0, -5, INT_MIN}) {
         EXPECT_EQ(spec->GetTime(buffer, size), -1) << size;
         auto logs = Logs();
         ASSERT_EQ(logs.size(), 1u) << size;
