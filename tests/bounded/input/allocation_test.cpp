@@ -51,17 +51,30 @@ std::wstring Widen(const std::string &s)
     return std::wstring(s.begin(), s.end());
 }
 
+/* Scans the narrow input from a string, or from a file when one is given, recording the heap calls. */
+Allocations ScanNarrow(const Ending &e, FILE *file, int *result)
+{
+    const std::string input = "ab" + kDigits + e.tail;
+    const std::string format = std::string("%[ab]%f") + e.format;
+    if (file != nullptr) {
+        std::fputs(input.c_str(), file);
+        std::rewind(file);
+    }
+    char set[4];
+    float f = 0;
+    int x = 0;
+    int *dest = e.nullDest ? nullptr : &x;
+    return Recorded([&] {
+        *result = file != nullptr ? fscanf_s(file, format.c_str(), set, 4u, &f, dest)
+                                  : sscanf_s(input.c_str(), format.c_str(), set, 4u, &f, dest);
+    });
+}
+
 TEST(InputAllocation, NarrowFloatTextIsFreedOnEveryEnding)
 {
     for (const Ending &e : kEndings) {
-        const std::string input = "ab" + kDigits + e.tail;
-        const std::string format = std::string("%[ab]%f") + e.format;
-        char set[4];
-        float f = 0;
-        int x = 0;
         int result = 0;
-        Allocations a =
-            Recorded([&] { result = sscanf_s(input.c_str(), format.c_str(), set, 4u, &f, e.nullDest ? nullptr : &x); });
+        Allocations a = ScanNarrow(e, nullptr, &result);
         EXPECT_EQ(result, e.result) << e.name;
         EXPECT_EQ(a.sizes, (std::vector<size_t>{701, 1403})) << e.name;
         EXPECT_EQ(a.frees, 2) << e.name;
@@ -91,16 +104,8 @@ TEST(InputAllocation, FileReadAheadBlockIsFreedOnEveryEnding)
     for (const Ending &e : kEndings) {
         FILE *file = std::tmpfile();
         ASSERT_NE(file, nullptr);
-        const std::string input = "ab" + kDigits + e.tail;
-        std::fputs(input.c_str(), file);
-        std::rewind(file);
-        const std::string format = std::string("%[ab]%f") + e.format;
-        char set[4];
-        float f = 0;
-        int x = 0;
         int result = 0;
-        Allocations a =
-            Recorded([&] { result = fscanf_s(file, format.c_str(), set, 4u, &f, e.nullDest ? nullptr : &x); });
+        Allocations a = ScanNarrow(e, file, &result);
         std::fclose(file);
         EXPECT_EQ(result, e.result) << e.name;
         EXPECT_EQ(a.sizes, (std::vector<size_t>{1028, 701, 1403})) << e.name;
