@@ -14,7 +14,7 @@ constexpr size_t kNoLimit = SIZE_MAX;
 void SecFillSmall(unsigned char *dest, int fill, size_t count)
 {
     if (SecWordAligned(dest) && (fill == 0 || fill == 255)) {
-        kSecFillBySize[count - 1](dest, fill == 0 ? 0 : ~uint64_t{0});
+        SecFillCase(dest, fill == 0 ? 0 : ~uint64_t{0}, count, std::make_index_sequence<kSecFillInlineMax>{});
         return;
     }
     for (size_t i = 0; i < count; ++i) {

@@ -1,10 +1,9 @@
-// Inline copies and fills of small, fixed sizes: one function per size, reached
-// through a table on the count, so each is a handful of straight-line moves.
+// Inline copies and fills of small, fixed sizes: one case per size, reached through a
+// jump table on the count, so each is a handful of straight-line moves.
 #ifndef BOUNDED_MEMORY_SEC_SMALL_COPY_H
 #define BOUNDED_MEMORY_SEC_SMALL_COPY_H
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -42,24 +41,21 @@ template <size_t N> void SecFillFixed(unsigned char *dest, uint64_t pattern)
         [=](auto width, size_t offset) { std::memcpy(dest + offset, &pattern, width); });
 }
 
-using SecCopyFn = void (*)(unsigned char *, const unsigned char *);
-using SecFillFn = void (*)(unsigned char *, uint64_t);
-
-template <size_t... I> constexpr std::array<SecCopyFn, sizeof...(I)> SecCopyTable(std::index_sequence<I...>)
-{
-    return {SecCopyFixed<I + 1>...};
-}
-
-template <size_t... I> constexpr std::array<SecFillFn, sizeof...(I)> SecFillTable(std::index_sequence<I...>)
-{
-    return {SecFillFixed<I + 1>...};
-}
-
 inline constexpr size_t kSecCopyInlineMax = 64;
 inline constexpr size_t kSecFillInlineMax = 32;
-// Entry k handles a count of k + 1.
-inline constexpr auto kSecCopyBySize = SecCopyTable(std::make_index_sequence<kSecCopyInlineMax>{});
-inline constexpr auto kSecFillBySize = SecFillTable(std::make_index_sequence<kSecFillInlineMax>{});
+
+// One case per count; the compiler turns the chain of equal-tests into a jump table.
+template <size_t... I>
+inline void SecCopyCase(unsigned char *dest, const unsigned char *src, size_t count, std::index_sequence<I...>)
+{
+    (void)((count == I + 1 && (SecCopyFixed<I + 1>(dest, src), true)) || ...);
+}
+
+template <size_t... I>
+inline void SecFillCase(unsigned char *dest, uint64_t pattern, size_t count, std::index_sequence<I...>)
+{
+    (void)((count == I + 1 && (SecFillFixed<I + 1>(dest, pattern), true)) || ...);
+}
 
 inline bool SecWordAligned(const void *p)
 {
@@ -73,7 +69,7 @@ inline void SecCopySmall(void *dest, const void *src, size_t count)
     auto *d = static_cast<unsigned char *>(dest);
     const auto *s = static_cast<const unsigned char *>(src);
     if (SecWordAligned(d) && SecWordAligned(s)) {
-        kSecCopyBySize[count - 1](d, s);
+        SecCopyCase(d, s, count, std::make_index_sequence<kSecCopyInlineMax>{});
         return;
     }
     for (size_t i = 0; i < count; ++i) {

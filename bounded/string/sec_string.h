@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <cwchar>
 
 #include "../memory/sec_mem_checks.h"
 
@@ -12,26 +13,15 @@ inline constexpr int kSecContinue = -1;
 
 template <typename Char> struct SecText;
 
+// The platform's bounded scans stop at the first zero and never read past the bound.
 template <> struct SecText<char> {
     static constexpr size_t kMaxLen = SEC_MEM_MAX_LEN;
-    // memchr stops at the first zero, so it never reads past the string.
-    static size_t Length(const char *s, size_t bound)
-    {
-        const void *zero = std::memchr(s, 0, bound);
-        return zero != nullptr ? static_cast<size_t>(static_cast<const char *>(zero) - s) : bound;
-    }
+    static size_t Length(const char *s, size_t bound) { return strnlen(s, bound); }
 };
 
 template <> struct SecText<wchar_t> {
     static constexpr size_t kMaxLen = SEC_WIDE_MAX_LEN;
-    static size_t Length(const wchar_t *s, size_t bound)
-    {
-        size_t length = 0;
-        while (length < bound && s[length] != 0) {
-            ++length;
-        }
-        return length;
-    }
+    static size_t Length(const wchar_t *s, size_t bound) { return wcsnlen(s, bound); }
 };
 
 // The number of characters before the first zero among the first bound characters of s.

@@ -1,0 +1,103 @@
+// The memory functions beside glibc (the physical limit) and the Safe C Library.
+#include <cstring>
+#include <cwchar>
+#include <type_traits>
+#include <vector>
+
+#include "bounded/bounded.h"
+#include "compare.h"
+#include "peer_library.h"
+
+namespace {
+
+using bench::kSafecUnknownSize;
+
+constexpr int64_t kSizes[] = {8, 16, 64, 256, 4096, 65536}; // bytes
+
+// copy(dest, destSize, src, count), sizes and counts in Units; the row's size is in bytes.
+template <typename Unit, typename Copy> void AddCopyRows(const char *subject, const char *impl, Copy copy)
+{
+    bench::AddRows(subject, impl, kSizes, [copy](benchmark::State &state) {
+        size_t count = static_cast<size_t>(state.range(0)) / sizeof(Unit);
+        std::vector<Unit> src(count, Unit{1});
+        std::vector<Unit> dest(count);
+        for (auto _ : state) {
+            benchmark::DoNotOptimize(copy(dest.data(), count, src.data(), count));
+            benchmark::ClobberMemory();
+        }
+        state.SetBytesProcessed(state.iterations() * state.range(0));
+    });
+}
+
+// ours and plain take (dest, destSize, src, count); the Safe C Library's form adds two object sizes.
+template <typename Unit, typename Ours, typename Plain>
+void CompareCopy(const char *subject, Ours ours, const char *plainName, Plain plain, const char *safecSymbol)
+{
+    using Pointer = std::conditional_t<std::is_same_v<Unit, wchar_t>, wchar_t, void> *;
+    using ConstPointer = std::conditional_t<std::is_same_v<Unit, wchar_t>, const wchar_t, const void> *;
+    using SafecCopy = int (*)(Pointer, size_t, ConstPointer, size_t, size_t, size_t);
+    AddCopyRows<Unit>(subject, bench::kOurs, ours);
+    AddCopyRows<Unit>(subject, plainName, plain);
+    if (auto safec = bench::Safec().find<SafecCopy>(safecSymbol)) {
+        AddCopyRows<Unit>(subject, "safec", [safec](Unit *dest, size_t destSize, const Unit *src, size_t count) {
+            return safec(dest, destSize, src, count, kSafecUnknownSize, kSafecUnknownSize);
+        });
+    }
+}
+
+// Fills with 0, the commonest fill, which the size-specialised forms store in whole words.
+template <typename Fill> void AddFillRows(const char *subject, const char *impl, Fill fill)
+{
+    bench::AddRows(subject, impl, kSizes, [fill](benchmark::State &state) {
+        size_t count = static_cast<size_t>(state.range(0));
+        std::vector<unsigned char> dest(count, 1);
+        for (auto _ : state) {
+            benchmark::DoNotOptimize(fill(dest.data(), count, 0, count));
+            benchmark::ClobberMemory();
+        }
+        state.SetBytesProcessed(state.iterations() * state.range(0));
+    });
+}
+
+template <typename Ours> void CompareFill(const char *subject, Ours ours)
+{
+    using SafecFill = int (*)(void *, size_t, int, size_t, size_t);
+    AddFillRows(subject, bench::kOurs, ours);
+    AddFillRows(subject, "glibc-memset",
+                [](void *dest, size_t, int fill, size_t count) { return std::memset(dest, fill, count); });
+    if (auto safec = bench::Safec().find<SafecFill>("_memset_s_chk")) {
+        AddFillRows(subject, "safec", [safec](void *dest, size_t destSize, int fill, size_t count) {
+            return safec(dest, destSize, fill, count, kSafecUnknownSize);
+        });
+    }
+}
+
+template <auto fn> constexpr auto kOur = [](auto... args) { return fn(args...); };
+
+constexpr auto kMemcpy = [](void *dest, size_t, const void *src, size_t count) {
+    return std::memcpy(dest, src, count);
+};
+constexpr auto kMemmove = [](void *dest, size_t, const void *src, size_t count) {
+    return std::memmove(dest, src, count);
+};
+constexpr auto kWmemcpy = [](wchar_t *dest, size_t, const wchar_t *src, size_t count) {
+    return std::wmemcpy(dest, src, count);
+};
+constexpr auto kWmemmove = [](wchar_t *dest, size_t, const wchar_t *src, size_t count) {
+    return std::wmemmove(dest, src, count);
+};
+
+const bool kRegistered = [] {
+    CompareCopy<unsigned char>("memcpy_s", kOur<memcpy_s>, "glibc-memcpy", kMemcpy, "_memcpy_s_chk");
+    CompareCopy<unsigned char>("memcpy_sOptAsm", kOur<memcpy_sOptAsm>, "glibc-memcpy", kMemcpy, "_memcpy_s_chk");
+    CompareCopy<unsigned char>("memcpy_sOptTc", kOur<memcpy_sOptTc>, "glibc-memcpy", kMemcpy, "_memcpy_s_chk");
+    CompareCopy<unsigned char>("memmove_s", kOur<memmove_s>, "glibc-memmove", kMemmove, "_memmove_s_chk");
+    CompareCopy<wchar_t>("wmemcpy_s", kOur<wmemcpy_s>, "glibc-wmemcpy", kWmemcpy, "_wmemcpy_s_chk");
+    CompareCopy<wchar_t>("wmemmove_s", kOur<wmemmove_s>, "glibc-wmemmove", kWmemmove, "_wmemmove_s_chk");
+    CompareFill("memset_s", kOur<memset_s>);
+    CompareFill("memset_sOptAsm", kOur<memset_sOptAsm>);
+    CompareFill("memset_sOptTc", kOur<memset_sOptTc>);
+    return true;
+}();
+
+} // namespace
