@@ -27,15 +27,13 @@ template <typename Char> struct SecFloatText {
 template <typename Char> struct SecScanSetStore;
 
 template <> struct SecScanSetStore<char> {
-    uint8_t bits[SecScanTraits<char>::kScanSetBytes];
-    uint8_t complement;
+    uint8_t bits[SecScanTraits<char>::kScanSetBytes]; /* cleared by each scanset that uses it */
     uint8_t *Acquire() { return bits; }
     void Release() {}
 };
 
 template <> struct SecScanSetStore<wchar_t> {
-    uint8_t *bits;
-    uint8_t complement;
+    uint8_t *bits = nullptr;
     uint8_t *Acquire()
     {
         if (bits == nullptr) {
@@ -51,14 +49,15 @@ template <> struct SecScanSetStore<wchar_t> {
 };
 
 template <typename Char> struct SecScanContext {
-    SecInputSource *source;
-    SecDirectiveState state;
-    va_list args;
-    int assigned;
-    int directivesDone;
-    bool formatError;
-    bool nullDest;
-    SecFloatText<Char> floatText;
+    SecInputSource *source = nullptr;
+    SecDirectiveState state{};
+    va_list *args = nullptr;
+    int assigned = 0;
+    int directivesDone = 0;
+    bool formatError = false;
+    bool nullDest = false;
+    SecFloatText<Char> floatText{};
+    bool floatTextUsed = false; /* the local block holds nothing of this call until a float field */
     SecScanSetStore<Char> scanset;
 
     int Read() { return SecReadChar<Char>(source, &state); }
@@ -67,7 +66,7 @@ template <typename Char> struct SecScanContext {
     /* Next destination pointer; a null one marks the call as failed. */
     void *TakeDest()
     {
-        void *dest = va_arg(args, void *);
+        void *dest = va_arg(*args, void *);
         nullDest = nullDest || dest == nullptr;
         return dest;
     }

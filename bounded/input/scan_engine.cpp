@@ -172,42 +172,52 @@ template <typename Char> void ScanFormat(SecScanContext<Char> &ctx, const Char *
     }
 }
 
+/* At the end of input only "nothing done" is an error; elsewhere a bad format or a null
+ * destination is, whatever was assigned before it. */
 template <typename Char> int Result(const SecScanContext<Char> &ctx)
 {
     if (ctx.state.curChar == -1) {
-        return (ctx.assigned == 0 && ctx.directivesDone == 0) ? -1 : ctx.assigned;
+        if (ctx.assigned != 0) {
+            return ctx.assigned;
+        }
+        return ctx.directivesDone == 0 ? -1 : 0;
     }
     return (ctx.formatError || ctx.nullDest) ? SEC_SCAN_ERROR : ctx.assigned;
 }
 
 } // namespace
 
-template <typename Char> int SecScan(SecInputSource *source, const Char *format, va_list args)
+template <typename Char> int SecScan(SecInputSource *source, const Char *format, va_list *args)
 {
     Char localText[SEC_FLOAT_TEXT_INITIAL];
-    SecScanContext<Char> ctx{};
+    SecScanContext<Char> ctx;
     ctx.source = source;
     ctx.floatText = {SEC_FLOAT_TEXT_INITIAL, 0, localText, nullptr};
-    va_copy(ctx.args, args);
+    ctx.args = args;
     ScanFormat(ctx, format);
-    va_end(ctx.args);
     ctx.scanset.Release();
-    SecReleaseFloatText(&ctx.floatText, localText);
-    SecFinishSource(source);
+    if (ctx.floatTextUsed) {
+        SecReleaseFloatText(&ctx.floatText, localText);
+    }
+    if ((source->sourceFlags & SEC_SRC_FILE) != 0) {
+        SecFinishSource(source);
+    }
     return Result(ctx);
 }
 
-template int SecScan<char>(SecInputSource *, const char *, va_list);
-template int SecScan<wchar_t>(SecInputSource *, const wchar_t *, va_list);
+template int SecScan<char>(SecInputSource *, const char *, va_list *);
+template int SecScan<wchar_t>(SecInputSource *, const wchar_t *, va_list *);
 
 } // namespace bounded::scan
 
 extern "C" int SecInputS(SecInputSource *source, const char *format, va_list args)
 {
-    return bounded::scan::SecScan(source, format, args);
+    return bounded::scan::SecWithOwnCopy(args,
+                                         [&](va_list *own) { return bounded::scan::SecScan(source, format, own); });
 }
 
 extern "C" int SecInputSW(SecInputSource *source, const wchar_t *format, va_list args)
 {
-    return bounded::scan::SecScan(source, format, args);
+    return bounded::scan::SecWithOwnCopy(args,
+                                         [&](va_list *own) { return bounded::scan::SecScan(source, format, own); });
 }

@@ -47,7 +47,7 @@ template <typename Char> bool ScanSetClosed(const Char *open)
 
 /* Gives the string destination of the format's first directive an empty text, as the engine
  * does for a field that cannot be filled. */
-template <typename Char> void ClearFirstDestination(const Char *input, const Char *format, va_list args)
+template <typename Char> void ClearFirstDestination(const Char *input, const Char *format, va_list *args)
 {
     const Char *p = format;
     while (*p != 0 && *p != '%') {
@@ -76,8 +76,8 @@ template <typename Char> void ClearFirstDestination(const Char *input, const Cha
     if (*input != 0 && !isString) {
         return;
     }
-    void *dest = va_arg(args, void *);
-    const unsigned size = va_arg(args, unsigned);
+    void *dest = va_arg(*args, void *);
+    const unsigned size = va_arg(*args, unsigned);
     if (size == 0 || dest == nullptr) {
         return;
     }
@@ -89,7 +89,7 @@ template <typename Char> void ClearFirstDestination(const Char *input, const Cha
     }
 }
 
-template <typename Char> int ScanStdin(const Char *format, va_list args)
+template <typename Char> int ScanStdin(const Char *format, va_list *args)
 {
     if (format == nullptr || stdin == nullptr) {
         return -1;
@@ -100,7 +100,7 @@ template <typename Char> int ScanStdin(const Char *format, va_list args)
     return PublicResult(SecScan(&source, format, args));
 }
 
-template <typename Char> int ScanStream(FILE *stream, const Char *format, va_list args)
+template <typename Char> int ScanStream(FILE *stream, const Char *format, va_list *args)
 {
     if (stream == nullptr || format == nullptr) {
         return -1;
@@ -114,7 +114,7 @@ template <typename Char> int ScanStream(FILE *stream, const Char *format, va_lis
     return PublicResult(SecScan(&source, format, args));
 }
 
-template <typename Char> int ScanString(const Char *input, const Char *format, va_list args)
+template <typename Char> int ScanString(const Char *input, const Char *format, va_list *args)
 {
     if (input == nullptr || format == nullptr) {
         return -1;
@@ -138,44 +138,45 @@ using bounded::scan::ClearFirstDestination;
 using bounded::scan::ScanStdin;
 using bounded::scan::ScanStream;
 using bounded::scan::ScanString;
+using bounded::scan::SecWithOwnCopy;
 
 extern "C" {
 
 int vscanf_s(const char *format, va_list args)
 {
-    return ScanStdin(format, args);
+    return SecWithOwnCopy(args, [&](va_list *own) { return ScanStdin(format, own); });
 }
 
 int vwscanf_s(const wchar_t *format, va_list args)
 {
-    return ScanStdin(format, args);
+    return SecWithOwnCopy(args, [&](va_list *own) { return ScanStdin(format, own); });
 }
 
 int vfscanf_s(FILE *stream, const char *format, va_list args)
 {
-    return ScanStream(stream, format, args);
+    return SecWithOwnCopy(args, [&](va_list *own) { return ScanStream(stream, format, own); });
 }
 
 int vfwscanf_s(FILE *stream, const wchar_t *format, va_list args)
 {
-    return ScanStream(stream, format, args);
+    return SecWithOwnCopy(args, [&](va_list *own) { return ScanStream(stream, format, own); });
 }
 
 int vsscanf_s(const char *input, const char *format, va_list args)
 {
-    return ScanString(input, format, args);
+    return SecWithOwnCopy(args, [&](va_list *own) { return ScanString(input, format, own); });
 }
 
 int vswscanf_s(const wchar_t *input, const wchar_t *format, va_list args)
 {
-    return ScanString(input, format, args);
+    return SecWithOwnCopy(args, [&](va_list *own) { return ScanString(input, format, own); });
 }
 
 int scanf_s(const char *format, ...)
 {
     va_list args;
     va_start(args, format);
-    const int result = ScanStdin(format, args);
+    const int result = ScanStdin(format, &args);
     va_end(args);
     return result;
 }
@@ -184,7 +185,7 @@ int wscanf_s(const wchar_t *format, ...)
 {
     va_list args;
     va_start(args, format);
-    const int result = ScanStdin(format, args);
+    const int result = ScanStdin(format, &args);
     va_end(args);
     return result;
 }
@@ -193,7 +194,7 @@ int fscanf_s(FILE *stream, const char *format, ...)
 {
     va_list args;
     va_start(args, format);
-    const int result = ScanStream(stream, format, args);
+    const int result = ScanStream(stream, format, &args);
     va_end(args);
     return result;
 }
@@ -202,7 +203,7 @@ int fwscanf_s(FILE *stream, const wchar_t *format, ...)
 {
     va_list args;
     va_start(args, format);
-    const int result = ScanStream(stream, format, args);
+    const int result = ScanStream(stream, format, &args);
     va_end(args);
     return result;
 }
@@ -211,7 +212,7 @@ int sscanf_s(const char *input, const char *format, ...)
 {
     va_list args;
     va_start(args, format);
-    const int result = ScanString(input, format, args);
+    const int result = ScanString(input, format, &args);
     va_end(args);
     return result;
 }
@@ -220,19 +221,25 @@ int swscanf_s(const wchar_t *input, const wchar_t *format, ...)
 {
     va_list args;
     va_start(args, format);
-    const int result = ScanString(input, format, args);
+    const int result = ScanString(input, format, &args);
     va_end(args);
     return result;
 }
 
 void SecClearDestBuf(const char *input, const char *format, va_list args)
 {
-    ClearFirstDestination(input, format, args);
+    SecWithOwnCopy(args, [&](va_list *own) {
+        ClearFirstDestination(input, format, own);
+        return 0;
+    });
 }
 
 void SecClearDestBufW(const wchar_t *input, const wchar_t *format, va_list args)
 {
-    ClearFirstDestination(input, format, args);
+    SecWithOwnCopy(args, [&](va_list *own) {
+        ClearFirstDestination(input, format, own);
+        return 0;
+    });
 }
 
 char *gets_s(char *dest, size_t destSize)

@@ -175,6 +175,7 @@ template <typename Char> SecStep SecScanFloatField(SecScanContext<Char> &ctx)
 {
     SecDirectiveState *st = &ctx.state;
     SecFloatText<Char> *floatText = &ctx.floatText;
+    ctx.floatTextUsed = true;
     floatText->length = 0;
     if (SecInputFloatSign(ctx.source, st, floatText) != 0 || SecInputFloatDigit(ctx.source, st, floatText) != 0 ||
         ReadFraction(ctx.source, st, floatText) != 0 || ReadExponent(ctx.source, st, floatText) != 0) {

@@ -137,19 +137,6 @@ void SecFinishNumber64(SecDirectiveState *state)
 
 constexpr SecDigitFunction secFinishNumber[2] = {SecFinishNumber, SecFinishNumber64};
 
-/* Picks the digit table of the field's base; an empty result means the character is no digit. */
-template <typename Char> const SecDigitFunction *DigitTableFor(const SecDirectiveState *state)
-{
-    const int b = SecScanTraits<Char>::AsByte(state->curChar);
-    if (state->conv == 'x' || state->conv == 'p') {
-        return (b <= 0xFF && isxdigit(b)) ? secDecodeNumberHex : nullptr;
-    }
-    if (state->conv == 'o') {
-        return (b >= '0' && b <= '7') ? secDecodeNumberOctal : nullptr;
-    }
-    return (b >= '0' && b <= '9') ? secDecodeNumberDecimal : nullptr;
-}
-
 template <typename Char> void ReadSign(SecScanContext<Char> &ctx)
 {
     SecDirectiveState &st = ctx.state;
@@ -194,19 +181,77 @@ template <typename Char> Prefix ReadPrefix(SecScanContext<Char> &ctx)
     return Prefix::kNone;
 }
 
-template <typename Char> void ReadDigits(SecScanContext<Char> &ctx)
+/* The digit test and digit table of each base; tests look at the low byte, and a wide
+ * character above 0xFF is no digit of any base. */
+struct HexBase {
+    static constexpr const SecDigitFunction *kTable = secDecodeNumberHex;
+    static bool IsDigit(int b) { return b <= 0xFF && isxdigit(b) != 0; }
+};
+
+struct OctalBase {
+    static constexpr const SecDigitFunction *kTable = secDecodeNumberOctal;
+    static bool IsDigit(int b) { return b >= '0' && b <= '7'; }
+};
+
+struct DecimalBase {
+    static constexpr const SecDigitFunction *kTable = secDecodeNumberDecimal;
+    static bool IsDigit(int b) { return b >= '0' && b <= '9'; }
+};
+
+/* What the digit loop and the finishing step use. */
+void CopyDigitFields(SecDirectiveState *to, const SecDirectiveState &from)
 {
-    SecDirectiveState &st = ctx.state;
-    while (SecWidthAllows(&st)) {
-        ctx.Read();
-        const SecDigitFunction *table = DigitTableFor<Char>(&st);
-        if (table == nullptr) {
-            ctx.Unread();
-            return;
+    using S = SecDirectiveState;
+    SecCopyFields<&S::curChar, &S::charsRead, &S::value, &S::value64, &S::overflow, &S::gotDigit, &S::fieldWidth,
+                  &S::widthGiven, &S::negative, &S::sizeClass, &S::origConv>(to, from);
+}
+
+/* The digit loop of one base and accumulator, then the finishing step. The digit and finishing
+ * functions are picked from their tables once per field, at compile time, so that each costs a
+ * direct call the compiler can inline. */
+template <typename Char, typename Base, int Use64, typename Reader>
+void ReadDigitsWith(SecInputSource *source, SecDirectiveState *st)
+{
+    Reader reader(source);
+    constexpr SecDigitFunction addDigit = Base::kTable[Use64];
+    constexpr SecDigitFunction finish = secFinishNumber[Use64];
+    SecDirectiveState work{};
+    CopyDigitFields(&work, *st);
+    while (SecWidthAllows(&work)) {
+        SecReadCharWith(reader, &work);
+        if (!Base::IsDigit(SecScanTraits<Char>::AsByte(work.curChar))) {
+            SecUnreadCharWith(reader, &work);
+            break;
         }
-        table[st.use64](&st);
-        SecTakeWidth(&st);
-        st.gotDigit = 1;
+        addDigit(&work);
+        SecTakeWidth(&work);
+        work.gotDigit = 1;
+    }
+    finish(&work);
+    CopyDigitFields(st, work);
+}
+
+template <typename Char, typename Base> void ReadDigitsIn(SecScanContext<Char> &ctx)
+{
+    SecWithReader<Char>(ctx.source, [&ctx](auto *kind) {
+        using Reader = SecReaderOf<decltype(kind)>;
+        if (ctx.state.use64 != 0) {
+            ReadDigitsWith<Char, Base, 1, Reader>(ctx.source, &ctx.state);
+        } else {
+            ReadDigitsWith<Char, Base, 0, Reader>(ctx.source, &ctx.state);
+        }
+    });
+}
+
+template <typename Char> void ReadAndFinishDigits(SecScanContext<Char> &ctx)
+{
+    const int conv = ctx.state.conv;
+    if (conv == 'x' || conv == 'p') {
+        ReadDigitsIn<Char, HexBase>(ctx);
+    } else if (conv == 'o') {
+        ReadDigitsIn<Char, OctalBase>(ctx);
+    } else {
+        ReadDigitsIn<Char, DecimalBase>(ctx);
     }
 }
 
@@ -240,8 +285,7 @@ template <typename Char> SecStep SecInputNumberDigital(SecScanContext<Char> &ctx
         st.conv = 'd';
     }
     if (ReadPrefix(ctx) == Prefix::kNone) {
-        ReadDigits(ctx);
-        secFinishNumber[st.use64](&st);
+        ReadAndFinishDigits(ctx);
         if (st.gotDigit != 1) {
             return SecStep::kStop;
         }

@@ -18,7 +18,7 @@ template <> struct StreamTraits<char> {
     }
     static int Get(FILE *file) { return fgetc(file); }
     static void Unget(int ch, FILE *file) { ungetc(ch, file); }
-    static bool CountsAsConsumed(int) { return true; }
+    static bool IsData(int) { return true; }
 };
 
 template <> struct StreamTraits<wchar_t> {
@@ -30,18 +30,20 @@ template <> struct StreamTraits<wchar_t> {
     }
     static int Get(FILE *file) { return static_cast<int>(fgetwc(file)); }
     static void Unget(int ch, FILE *file) { ungetwc(static_cast<wint_t>(ch), file); }
-    /* A unit of all ones reads as end of input and is left in the file. */
-    static bool CountsAsConsumed(int ch) { return ch != -1; }
+    /* A unit of all ones reads as end of input: the cursor stays on it, so that later reads
+     * of the call meet the same end and the file is put back in front of it. */
+    static bool IsData(int ch) { return ch != -1; }
 };
 
 template <typename Char> int HandOutUnit(SecInputSource *source)
 {
     const int ch = SecLoadUnit<Char>(source->cursor);
+    if (!StreamTraits<Char>::IsData(ch)) {
+        return -1;
+    }
     source->cursor += kUnitSize<Char>;
     source->remaining -= kUnitSize<Char>;
-    if (StreamTraits<Char>::CountsAsConsumed(ch)) {
-        source->consumed += kUnitSize<Char>;
-    }
+    source->consumed += kUnitSize<Char>;
     return ch;
 }
 
@@ -118,12 +120,10 @@ void SecFinishSource(SecInputSource *source)
     if ((source->sourceFlags & SEC_SRC_FILE) == 0 || source->blockStart == nullptr) {
         return;
     }
+    /* One absolute seek to just after what was consumed: each seek costs the stream a system call. */
     if (source->remaining != 0 || feof(source->file) == 0) {
-        fseek(source->file, source->startPos, SEEK_SET);
         const size_t ahead = source->markSkipped + source->consumed;
-        if (ahead != 0) {
-            fseek(source->file, static_cast<long>(ahead), SEEK_CUR);
-        }
+        fseek(source->file, source->startPos + static_cast<long>(ahead), SEEK_SET);
     }
     free(source->blockStart);
     source->blockStart = nullptr;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 #include "bounded/bounded.h"
 
@@ -59,18 +60,24 @@ template <typename Char> inline int SecLoadUnit(const unsigned char *p)
 /* File and direct-stream reads; out of line, the string path stays inline. */
 template <typename Char> int SecGetStreamChar(SecInputSource *source);
 
+/* Takes the next unit of a string, -1 past its end; the string's terminator is never read. */
+template <typename Char> inline int SecTakeStringUnit(const unsigned char *&cursor, size_t &remaining)
+{
+    if (remaining < kUnitSize<Char>) {
+        return -1;
+    }
+    const int ch = SecLoadUnit<Char>(cursor);
+    cursor += kUnitSize<Char>;
+    remaining -= kUnitSize<Char>;
+    return ch;
+}
+
 /* Next character of the source, or -1 at end of input; counts every call in *charsRead. */
 template <typename Char> inline int SecGetChar(SecInputSource *source, int *charsRead)
 {
     SecCountUp(charsRead);
     if ((source->sourceFlags & SEC_SRC_STRING) != 0) {
-        if (source->remaining < kUnitSize<Char>) {
-            return -1;
-        }
-        const int ch = SecLoadUnit<Char>(source->cursor);
-        source->cursor += kUnitSize<Char>;
-        source->remaining -= kUnitSize<Char>;
-        return ch;
+        return SecTakeStringUnit<Char>(source->cursor, source->remaining);
     }
     return SecGetStreamChar<Char>(source);
 }
@@ -97,6 +104,62 @@ template <typename Char> inline void SecPushBackChar(SecInputSource *source, int
         SecUngetStreamChar<Char>(source, ch);
     }
 }
+
+/* Reads any source through SecGetChar and SecPushBackChar. */
+template <typename Char> class SecSourceReader {
+public:
+    explicit SecSourceReader(SecInputSource *source) : source_(source) {}
+    int Get(int *charsRead) { return SecGetChar<Char>(source_, charsRead); }
+    void PushBack(int ch) { SecPushBackChar<Char>(source_, ch); }
+
+private:
+    SecInputSource *source_;
+};
+
+/* Reads a string source through local copies of its cursor, which a per-character loop keeps
+ * in registers; they go back to the source when the reader ends. */
+template <typename Char> class SecStringReader {
+public:
+    explicit SecStringReader(SecInputSource *source)
+        : source_(source), cursor_(source->cursor), remaining_(source->remaining)
+    {
+    }
+    ~SecStringReader()
+    {
+        source_->cursor = cursor_;
+        source_->remaining = remaining_;
+    }
+    SecStringReader(const SecStringReader &) = delete;
+    SecStringReader &operator=(const SecStringReader &) = delete;
+
+    int Get(int *charsRead)
+    {
+        SecCountUp(charsRead);
+        return SecTakeStringUnit<Char>(cursor_, remaining_);
+    }
+    void PushBack(int)
+    {
+        cursor_ -= kUnitSize<Char>;
+        remaining_ += kUnitSize<Char>;
+    }
+
+private:
+    SecInputSource *source_;
+    const unsigned char *cursor_;
+    size_t remaining_;
+};
+
+/* Calls loop(kind) with a null pointer whose type names the fastest reader for the source; the
+ * loop makes the reader its own local, so that the reader stays in registers. */
+template <typename Char, typename Loop> inline auto SecWithReader(SecInputSource *source, Loop &&loop)
+{
+    if ((source->sourceFlags & SEC_SRC_STRING) != 0) {
+        return loop(static_cast<SecStringReader<Char> *>(nullptr));
+    }
+    return loop(static_cast<SecSourceReader<Char> *>(nullptr));
+}
+
+template <typename ReaderPointer> using SecReaderOf = std::remove_pointer_t<ReaderPointer>;
 
 /* End of a call: release the read-ahead block and put a file back just after what was consumed. */
 void SecFinishSource(SecInputSource *source);

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "scan_source.h"
 
@@ -41,19 +42,38 @@ inline void SecResetDirective(SecDirectiveState *state)
     state->sizeClass = 1;
 }
 
-template <typename Char> inline int SecReadChar(SecInputSource *source, SecDirectiveState *state)
+template <typename Reader> inline int SecReadCharWith(Reader &reader, SecDirectiveState *state)
 {
-    state->curChar = SecGetChar<Char>(source, &state->charsRead);
+    state->curChar = reader.Get(&state->charsRead);
     return state->curChar;
 }
 
 /* Gives back the character just read; an end of input is only uncounted. */
-template <typename Char> inline void SecUnreadChar(SecInputSource *source, SecDirectiveState *state)
+template <typename Reader> inline void SecUnreadCharWith(Reader &reader, SecDirectiveState *state)
 {
     SecCountDown(&state->charsRead);
     if (state->curChar != -1) {
-        SecPushBackChar<Char>(source, state->curChar);
+        reader.PushBack(state->curChar);
     }
+}
+
+template <typename Char> inline int SecReadChar(SecInputSource *source, SecDirectiveState *state)
+{
+    SecSourceReader<Char> reader(source);
+    return SecReadCharWith(reader, state);
+}
+
+template <typename Char> inline void SecUnreadChar(SecInputSource *source, SecDirectiveState *state)
+{
+    SecSourceReader<Char> reader(source);
+    SecUnreadCharWith(reader, state);
+}
+
+/* Copies the named fields; a per-character loop works on a local copy of what it changes,
+ * which the compiler keeps in registers. */
+template <auto... Fields> void SecCopyFields(SecDirectiveState *to, const SecDirectiveState &from)
+{
+    ((to->*Fields = from.*Fields), ...);
 }
 
 inline bool SecWidthAllows(const SecDirectiveState *state)
@@ -71,31 +91,86 @@ inline void SecTakeWidth(SecDirectiveState *state)
 /* Widths stay below INT_MAX: no digit is added to a width above this. */
 inline constexpr int kSecMaxWidthBeforeDigit = 21474836;
 
+/* What a character after '%' does; anything outside the table ends the prefix. */
+enum class SecPrefix : uint8_t { kEnd, kDigit, kSuppress, kShort, kLong, kLongLong, kWide, kIgnored, kIntel };
+
+struct SecPrefixTable {
+    SecPrefix of[128];
+};
+
+constexpr void SecSetPrefix(SecPrefixTable &t, const char *chars, SecPrefix prefix)
+{
+    for (; *chars != 0; ++chars) {
+        t.of[static_cast<unsigned char>(*chars)] = prefix;
+    }
+}
+
+constexpr SecPrefixTable SecMakePrefixTable()
+{
+    SecPrefixTable t{};
+    SecSetPrefix(t, "0123456789", SecPrefix::kDigit);
+    SecSetPrefix(t, "*", SecPrefix::kSuppress);
+    SecSetPrefix(t, "h", SecPrefix::kShort);
+    SecSetPrefix(t, "l", SecPrefix::kLong);
+    SecSetPrefix(t, "Ljqtz", SecPrefix::kLongLong);
+    SecSetPrefix(t, "w", SecPrefix::kWide);
+    SecSetPrefix(t, "FN", SecPrefix::kIgnored);
+    SecSetPrefix(t, "I", SecPrefix::kIntel);
+    return t;
+}
+
+inline constexpr SecPrefixTable kSecPrefixTable = SecMakePrefixTable();
+
+template <typename Char> inline SecPrefix SecPrefixOf(Char c)
+{
+    const auto code = static_cast<std::make_unsigned_t<Char>>(c);
+    return code < 128 ? kSecPrefixTable.of[code] : SecPrefix::kEnd;
+}
+
+/* 'I' before "32", "64" or an integer conversion is a size prefix; otherwise it is itself the
+ * conversion character, an integer conversion. Returns whether the prefix goes on after it. */
+template <typename Char> bool SecDecodeIntelSize(const Char **p, SecDirectiveState *state)
+{
+    const Char *q = *p;
+    if (q[1] == '3' && q[2] == '2') {
+        *p = q + 2;
+        return true;
+    }
+    state->use64 = 1;
+    if (q[1] == '6' && q[2] == '4') {
+        *p = q + 2;
+        return true;
+    }
+    return q[1] == 'd' || q[1] == 'i' || q[1] == 'o' || q[1] == 'x' || q[1] == 'X';
+}
+
 /* Decodes flags, width and size prefix after the '%' at *format; leaves *format at the
  * conversion character. Returns -1 when the width is too large. */
 template <typename Char> int SecDecodeScanFlag(const Char **format, SecDirectiveState *state)
 {
-    for (const Char *p = *format + 1;; ++p) {
-        const Char c = *p;
-        if (c >= '0' && c <= '9') {
+    const Char *p = *format + 1;
+    for (;; ++p) {
+        switch (SecPrefixOf(*p)) {
+        case SecPrefix::kEnd:
+            *format = p;
+            return 0;
+        case SecPrefix::kDigit:
             state->widthGiven = 1;
             if (state->fieldWidth > kSecMaxWidthBeforeDigit) {
                 return -1;
             }
-            state->fieldWidth = state->fieldWidth * 10 + static_cast<int>(c - '0');
-            continue;
-        }
-        switch (c) {
-        case '*':
+            state->fieldWidth = state->fieldWidth * 10 + static_cast<int>(*p - '0');
+            break;
+        case SecPrefix::kSuppress:
             state->suppress = 1;
-            continue;
-        case 'h':
+            break;
+        case SecPrefix::kShort:
             if (state->sizeClass > INT_MIN) {
                 --state->sizeClass;
             }
             state->charKind = -1;
-            continue;
-        case 'l':
+            break;
+        case SecPrefix::kLong:
             if (p[1] == 'l') {
                 ++p;
                 state->sizeClass = 3;
@@ -104,40 +179,22 @@ template <typename Char> int SecDecodeScanFlag(const Char **format, SecDirective
                 state->charKind = 1;
             }
             state->use64 = 1;
-            continue;
-        case 'L':
-        case 'j':
-        case 'q':
-        case 't':
-        case 'z':
+            break;
+        case SecPrefix::kLongLong:
             state->sizeClass = 3;
             state->use64 = 1;
-            continue;
-        case 'w':
+            break;
+        case SecPrefix::kWide:
             state->charKind = 1;
-            continue;
-        case 'F':
-        case 'N':
-            continue;
-        case 'I':
-            if (p[1] == '3' && p[2] == '2') {
-                p += 2;
-                continue;
+            break;
+        case SecPrefix::kIgnored:
+            break;
+        case SecPrefix::kIntel:
+            if (!SecDecodeIntelSize(&p, state)) {
+                *format = p;
+                return 0;
             }
-            state->use64 = 1;
-            if (p[1] == '6' && p[2] == '4') {
-                p += 2;
-                continue;
-            }
-            if (p[1] == 'd' || p[1] == 'i' || p[1] == 'o' || p[1] == 'x' || p[1] == 'X') {
-                continue;
-            }
-            /* Any other 'I' is itself the conversion character: an integer conversion. */
-            *format = p;
-            return 0;
-        default:
-            *format = p;
-            return 0;
+            break;
         }
     }
 }

@@ -39,19 +39,19 @@ bool DecodeMultibyte(const char *seq, size_t size, wchar_t *wc)
 
 /* Narrow engine into a wide destination: the accepted byte starts a multibyte sequence whose
  * continuation bytes are read without counting against the width; '?' when it does not decode. */
-wchar_t ReadWideFromMultibyte(SecScanContext<char> &ctx)
+template <typename Reader> wchar_t ReadWideFromMultibyte(Reader &reader, SecDirectiveState *st)
 {
     constexpr size_t kSeqSize = 7;
     constexpr size_t kMaxContinuation = 5;
     char seq[kSeqSize] = {};
-    seq[0] = static_cast<char>(ctx.state.curChar);
+    seq[0] = static_cast<char>(st->curChar);
     wchar_t wc = L'?';
-    if (ctx.state.curChar < 0x80) {
+    if (st->curChar < 0x80) {
         return DecodeMultibyte(seq, kSeqSize, &wc) ? wc : L'?';
     }
     const size_t maxLength = MB_CUR_MAX;
     for (size_t k = 1; k <= kMaxContinuation && k < maxLength; ++k) {
-        seq[k] = static_cast<char>(ctx.Read());
+        seq[k] = static_cast<char>(SecReadCharWith(reader, st));
         seq[k + 1] = 0;
         if (DecodeMultibyte(seq, kSeqSize, &wc)) {
             return wc;
@@ -60,58 +60,68 @@ wchar_t ReadWideFromMultibyte(SecScanContext<char> &ctx)
     return L'?';
 }
 
-StoreResult StoreChar(SecScanContext<char> &ctx)
+/* A destination of the engine's own width takes the character as it is. */
+template <typename Char> void StoreDirect(SecDirectiveState *st)
 {
-    SecDirectiveState &st = ctx.state;
-    if (st.charKind == 1) {
-        WriteWide(st.target, ReadWideFromMultibyte(ctx));
-        st.target += sizeof(wchar_t);
+    if constexpr (sizeof(Char) == 1) {
+        *st->target = static_cast<unsigned char>(st->curChar);
     } else {
-        *st.target++ = static_cast<unsigned char>(st.curChar);
+        WriteWide(st->target, st->curChar);
     }
-    --st.targetRoom;
+    st->target += sizeof(Char);
+    --st->targetRoom;
+}
+
+/* Narrow engine into a wide destination. */
+template <typename Reader> StoreResult StoreConverted(char, Reader &reader, SecDirectiveState *st)
+{
+    WriteWide(st->target, ReadWideFromMultibyte(reader, st));
+    st->target += sizeof(wchar_t);
+    --st->targetRoom;
     return StoreResult::kStored;
 }
 
 /* Wide engine into a narrow destination: the character's multibyte form, or nothing if it has none. */
-StoreResult StoreChar(SecScanContext<wchar_t> &ctx)
+template <typename Reader> StoreResult StoreConverted(wchar_t, Reader &, SecDirectiveState *st)
 {
-    SecDirectiveState &st = ctx.state;
-    if (st.charKind == 1) {
-        WriteWide(st.target, st.curChar);
-        st.target += sizeof(wchar_t);
-        --st.targetRoom;
-        return StoreResult::kStored;
-    }
     constexpr size_t kBufferSize = 17;
     char buffer[kBufferSize] = {};
     mbstate_t state{};
-    const size_t n = wcrtomb(buffer, static_cast<wchar_t>(st.curChar), &state);
+    const size_t n = wcrtomb(buffer, static_cast<wchar_t>(st->curChar), &state);
     if (n < 1 || n > kBufferSize) {
         return StoreResult::kDropped;
     }
-    if (st.targetRoom < n) {
+    if (st->targetRoom < n) {
         return StoreResult::kTooSmall;
     }
-    memcpy_s(st.target, st.targetRoom, buffer, n);
-    st.target += n;
-    st.targetRoom -= n;
+    memcpy_s(st->target, st->targetRoom, buffer, n);
+    st->target += n;
+    st->targetRoom -= n;
     return StoreResult::kStored;
+}
+
+template <typename Char, bool Direct, typename Reader> StoreResult StoreChar(Reader &reader, SecDirectiveState *st)
+{
+    if constexpr (Direct) {
+        StoreDirect<Char>(st);
+        return StoreResult::kStored;
+    } else {
+        return StoreConverted(Char{}, reader, st);
+    }
 }
 
 template <typename Char> class ScanSet {
 public:
-    ScanSet(uint8_t *bits, uint8_t *complement) : bits_(bits), complement_(complement) {}
+    explicit ScanSet(uint8_t *bits) : bits_(bits) {}
 
     /* Parses the set after the '[' at *format; leaves *format at its ']' or at the terminator
      * (unterminated, false). */
     bool Build(const Char **format)
     {
         memset(bits_, 0, kBytes);
-        *complement_ = 0;
         const Char *p = *format + 1;
         if (*p == '^') {
-            *complement_ = 0xFF;
+            complement_ = 0xFF;
             ++p;
         }
         uint32_t prev = 0;
@@ -150,7 +160,7 @@ public:
         if (u > SecScanTraits<Char>::kScanSetTop) {
             return false;
         }
-        return (((bits_[u >> 3] ^ *complement_) >> (u & 7)) & 1) != 0;
+        return (((bits_[u >> 3] ^ complement_) >> (u & 7)) & 1) != 0;
     }
 
 private:
@@ -162,33 +172,108 @@ private:
     /* Values above the table mark the bit of their value modulo its size. */
     void Mark(uint32_t v) { bits_[(v >> 3) & (kBytes - 1)] |= static_cast<uint8_t>(1U << (v & 7)); }
 
+    /* Whole bytes of the table at a time where the range covers them. */
     void MarkRange(uint32_t lo, uint32_t hi)
     {
         if (hi - lo >= kBits - 1) {
             memset(bits_, 0xFF, kBytes);
             return;
         }
-        for (uint32_t v = lo; v != hi; ++v) {
+        for (uint32_t v = lo;;) {
+            if ((v & 7) == 0 && hi - v >= 7) {
+                bits_[(v >> 3) & (kBytes - 1)] = 0xFF;
+                if (hi - v == 7) {
+                    return;
+                }
+                v += 8;
+                continue;
+            }
             Mark(v);
+            if (v == hi) {
+                return;
+            }
+            ++v;
         }
-        Mark(hi);
     }
 
     uint8_t *bits_;
-    uint8_t *complement_;
+    uint8_t complement_ = 0; /* 0xFF when the set is complemented */
 };
 
-template <typename Char> bool Accepts(FieldKind kind, const ScanSet<Char> &set, int ch)
+template <FieldKind Kind, typename Char> bool Accepts(const ScanSet<Char> &set, int ch)
+{
+    if constexpr (Kind == FieldKind::kChars) {
+        return true;
+    } else if constexpr (Kind == FieldKind::kString) {
+        return !SecIsFieldEnd(ch);
+    } else {
+        return set.Contains(ch);
+    }
+}
+
+/* What a field loop changes. */
+void CopyFieldFields(SecDirectiveState *to, const SecDirectiveState &from)
+{
+    using S = SecDirectiveState;
+    SecCopyFields<&S::curChar, &S::charsRead, &S::target, &S::targetRoom, &S::fieldWidth, &S::widthGiven, &S::charKind>(
+        to, from);
+}
+
+enum class FieldEnd { kNothing, kMatched, kTooSmall };
+
+/* Reads the field's characters, storing them unless suppressed (target null). */
+template <typename Char, FieldKind Kind, bool Direct, typename Reader>
+FieldEnd ReadField(SecInputSource *source, SecDirectiveState *st, const ScanSet<Char> &set)
+{
+    Reader reader(source);
+    SecDirectiveState work{};
+    CopyFieldFields(&work, *st);
+    FieldEnd end = FieldEnd::kNothing;
+    for (;;) {
+        if (work.widthGiven != 0) {
+            if (work.fieldWidth < 1) {
+                break;
+            }
+            --work.fieldWidth;
+        }
+        const int ch = SecReadCharWith(reader, &work);
+        if (ch == -1 || !Accepts<Kind>(set, ch)) {
+            SecUnreadCharWith(reader, &work);
+            break;
+        }
+        if (work.target != nullptr &&
+            (work.targetRoom == 0 || StoreChar<Char, Direct>(reader, &work) == StoreResult::kTooSmall)) {
+            end = FieldEnd::kTooSmall;
+            break;
+        }
+        end = FieldEnd::kMatched;
+    }
+    CopyFieldFields(st, work);
+    return end;
+}
+
+/* Destinations of the engine's own width get the short store; the others convert each character. */
+template <typename Char, FieldKind Kind> FieldEnd ReadFieldOf(SecScanContext<Char> &ctx, const ScanSet<Char> &set)
+{
+    const bool direct = ctx.state.charKind == (sizeof(Char) == 1 ? -1 : 1);
+    return SecWithReader<Char>(ctx.source, [&](auto *kind) {
+        using Reader = SecReaderOf<decltype(kind)>;
+        return direct ? ReadField<Char, Kind, true, Reader>(ctx.source, &ctx.state, set)
+                      : ReadField<Char, Kind, false, Reader>(ctx.source, &ctx.state, set);
+    });
+}
+
+template <typename Char> FieldEnd ReadFieldOfKind(SecScanContext<Char> &ctx, FieldKind kind, const ScanSet<Char> &set)
 {
     switch (kind) {
     case FieldKind::kChars:
-        return true;
+        return ReadFieldOf<Char, FieldKind::kChars>(ctx, set);
     case FieldKind::kString:
-        return !SecIsFieldEnd(ch);
+        return ReadFieldOf<Char, FieldKind::kString>(ctx, set);
     case FieldKind::kScanSet:
-        return set.Contains(ch);
+        break;
     }
-    return false;
+    return ReadFieldOf<Char, FieldKind::kScanSet>(ctx, set);
 }
 
 /* Takes the destination and its element count; false when the directive must stop the call. */
@@ -199,7 +284,7 @@ template <typename Char> bool TakeDestination(SecScanContext<Char> &ctx, FieldKi
     if (*start == nullptr) {
         return false;
     }
-    const unsigned size = va_arg(ctx.args, unsigned);
+    const unsigned size = va_arg(*ctx.args, unsigned);
     const size_t limit = st.charKind == 1 ? SEC_WIDE_MAX_LEN : SEC_MEM_MAX_LEN;
     if (size == 0 || size > limit) {
         return false;
@@ -222,13 +307,13 @@ template <typename Char> SecStep SecScanTextField(SecScanContext<Char> &ctx, con
     if (st.suppress == 0 && !TakeDestination(ctx, kind, &start)) {
         return SecStep::kStop;
     }
-    ScanSet<Char> set(nullptr, &ctx.scanset.complement);
+    ScanSet<Char> set(nullptr);
     if (kind == FieldKind::kScanSet) {
         uint8_t *bits = **format == '{' ? nullptr : ctx.scanset.Acquire();
         if (bits == nullptr) {
             return SecStep::kStop;
         }
-        set = ScanSet<Char>(bits, &ctx.scanset.complement);
+        set = ScanSet<Char>(bits);
         if (!set.Build(format)) {
             if (start != nullptr) {
                 ClearStart(start, st.charKind);
@@ -236,30 +321,13 @@ template <typename Char> SecStep SecScanTextField(SecScanContext<Char> &ctx, con
             return SecStep::kStop;
         }
     }
-    bool matched = false;
-    for (;;) {
-        if (st.widthGiven != 0) {
-            if (st.fieldWidth < 1) {
-                break;
-            }
-            --st.fieldWidth;
-        }
-        const int ch = ctx.Read();
-        if (ch == -1 || !Accepts(kind, set, ch)) {
-            ctx.Unread();
-            break;
-        }
-        if (start == nullptr) {
-            matched = true;
-            continue;
-        }
-        if (st.targetRoom == 0 || StoreChar(ctx) == StoreResult::kTooSmall) {
-            ClearStart(start, st.charKind);
-            return SecStep::kStop;
-        }
+    const FieldEnd end = ReadFieldOfKind(ctx, kind, set);
+    if (end == FieldEnd::kTooSmall) {
+        ClearStart(start, st.charKind);
+        return SecStep::kStop;
     }
     if (start == nullptr) {
-        return matched ? SecStep::kDone : SecStep::kStop;
+        return end == FieldEnd::kMatched ? SecStep::kDone : SecStep::kStop;
     }
     if (st.target == start) {
         return SecStep::kStop;

@@ -16,8 +16,8 @@ struct IntegerCase {
     const char *input;
     const char *format;
     int result;
-    uint64_t stored; /* the destination is 8 bytes, filled with 0xEE before the call */
-    int storedBytes; /* bytes the store may change; the rest must keep 0xEE */
+    uint64_t stored;  /* the destination is 8 bytes, filled with 0xEE before the call */
+    int storedBytes;  /* bytes the store may change; the rest must keep 0xEE */
     const char *rest; /* what a following %s finds, or "" when nothing is left */
 };
 
@@ -47,41 +47,40 @@ constexpr uint64_t kMax64 = 0xFFFFFFFFFFFFFFFFULL;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, IntegerField,
-    testing::Values(
-        IntegerCase{"0x1A", "%x", 1, 26, 4, ""}, IntegerCase{"0X1a", "%X", 1, 26, 4, ""},
-        IntegerCase{"0x1A", "%i", 1, 26, 4, ""}, IntegerCase{"012", "%i", 1, 10, 4, ""},
-        IntegerCase{"08", "%i", 1, 0, 4, "8"}, IntegerCase{"-0x10", "%i", 1, 0xFFFFFFF0, 4, ""},
-        IntegerCase{"0xg", "%x", 0, 0, 0, ""}, IntegerCase{"0", "%1x", 1, 0, 4, ""},
-        IntegerCase{"0x1F", "%p", 1, 0, 8, "x1F"}, IntegerCase{"1f", "%p", 1, 0x1F, 8, ""},
-        IntegerCase{"0x12", "%d", 1, 0, 4, "x12"}, IntegerCase{"0777", "%o", 1, 0777, 4, ""},
-        IntegerCase{"78", "%o", 1, 7, 4, "8"}, IntegerCase{"12345", "%3d", 1, 123, 4, "45"},
-        IntegerCase{"-12", "%2d", 1, 0xFFFFFFFF, 4, "2"}, IntegerCase{"+7", "%d", 1, 7, 4, ""},
-        IntegerCase{"-x", "%d", 0, 0, 0, ""}, IntegerCase{"-1", "%u", 1, 0xFFFFFFFF, 4, ""},
-        IntegerCase{"-1", "%llu", 1, kMax64, 8, ""}, IntegerCase{"4294967296", "%d", 1, 0, 4, ""},
-        IntegerCase{"-2147483649", "%d", 1, 2147483647, 4, ""},
-        IntegerCase{"99999999999999999999", "%d", 1, 0xFFFFFFFF, 4, ""},
-        IntegerCase{"-99999999999999999999", "%d", 1, 0, 4, ""},
-        IntegerCase{"99999999999999999999", "%u", 1, 0xFFFFFFFF, 4, ""},
-        IntegerCase{"-4294967297", "%u", 1, 0xFFFFFFFF, 4, ""},
-        IntegerCase{"-4294967296", "%u", 1, 0, 4, ""},
-        IntegerCase{"9223372036854775808", "%d", 1, 0xFFFFFFFF, 4, ""},
-        IntegerCase{"-9223372036854775809", "%d", 1, 0, 4, ""},
-        IntegerCase{"99999999999999999999", "%lld", 1, 0x7FFFFFFFFFFFFFFF, 8, ""},
-        IntegerCase{"-9223372036854775808", "%lld", 1, 0x8000000000000000, 8, ""},
-        IntegerCase{"-9223372036854775809", "%lld", 1, 0x8000000000000000, 8, ""},
-        IntegerCase{"18446744073709551615", "%llu", 1, kMax64, 8, ""},
-        IntegerCase{"18446744073709551616", "%llu", 1, kMax64, 8, ""},
-        IntegerCase{"18446744073709551615", "%lld", 1, 0x7FFFFFFFFFFFFFFF, 8, ""},
-        IntegerCase{"1FFFFFFFFFFFFFFFF", "%llx", 1, kMax64, 8, ""},
-        IntegerCase{"3777777777777777777777", "%llo", 1, kMax64, 8, ""},
-        IntegerCase{"70000", "%hd", 1, 4464, 2, ""}, IntegerCase{"70000", "%ld", 1, 70000, 8, ""},
-        IntegerCase{"300", "%hhu", 1, 44, 1, ""}, IntegerCase{"-99999999999999999999", "%hd", 1, 0, 2, ""},
-        IntegerCase{"99999999999999999999", "%hd", 1, 0xFFFF, 2, ""},
-        IntegerCase{"99999999999999999999", "%ld", 1, 0x7FFFFFFFFFFFFFFF, 8, ""},
-        IntegerCase{"-99999999999999999999", "%ld", 1, 0x8000000000000000, 8, ""},
-        IntegerCase{"-5", "%hu", 1, 0xFFFB, 2, ""}, IntegerCase{"12", "%I64d", 1, 12, 8, ""},
-        IntegerCase{"12", "%I32d", 1, 12, 4, ""}, IntegerCase{"12", "%Id", 1, 12, 8, ""},
-        IntegerCase{"12", "%D", 1, 12, 4, ""}, IntegerCase{"  \t42", "%d", 1, 42, 4, ""}),
+    testing::Values(IntegerCase{"0x1A", "%x", 1, 26, 4, ""}, IntegerCase{"0X1a", "%X", 1, 26, 4, ""},
+                    IntegerCase{"0x1A", "%i", 1, 26, 4, ""}, IntegerCase{"012", "%i", 1, 10, 4, ""},
+                    IntegerCase{"08", "%i", 1, 0, 4, "8"}, IntegerCase{"-0x10", "%i", 1, 0xFFFFFFF0, 4, ""},
+                    IntegerCase{"0xg", "%x", 0, 0, 0, ""}, IntegerCase{"0", "%1x", 1, 0, 4, ""},
+                    IntegerCase{"0x1F", "%p", 1, 0, 8, "x1F"}, IntegerCase{"1f", "%p", 1, 0x1F, 8, ""},
+                    IntegerCase{"0x12", "%d", 1, 0, 4, "x12"}, IntegerCase{"0777", "%o", 1, 0777, 4, ""},
+                    IntegerCase{"78", "%o", 1, 7, 4, "8"}, IntegerCase{"12345", "%3d", 1, 123, 4, "45"},
+                    IntegerCase{"-12", "%2d", 1, 0xFFFFFFFF, 4, "2"}, IntegerCase{"+7", "%d", 1, 7, 4, ""},
+                    IntegerCase{"-x", "%d", 0, 0, 0, ""}, IntegerCase{"-1", "%u", 1, 0xFFFFFFFF, 4, ""},
+                    IntegerCase{"-1", "%llu", 1, kMax64, 8, ""}, IntegerCase{"4294967296", "%d", 1, 0, 4, ""},
+                    IntegerCase{"-2147483649", "%d", 1, 2147483647, 4, ""},
+                    IntegerCase{"99999999999999999999", "%d", 1, 0xFFFFFFFF, 4, ""},
+                    IntegerCase{"-99999999999999999999", "%d", 1, 0, 4, ""},
+                    IntegerCase{"99999999999999999999", "%u", 1, 0xFFFFFFFF, 4, ""},
+                    IntegerCase{"-4294967297", "%u", 1, 0xFFFFFFFF, 4, ""},
+                    IntegerCase{"-4294967296", "%u", 1, 0, 4, ""},
+                    IntegerCase{"9223372036854775808", "%d", 1, 0xFFFFFFFF, 4, ""},
+                    IntegerCase{"-9223372036854775809", "%d", 1, 0, 4, ""},
+                    IntegerCase{"99999999999999999999", "%lld", 1, 0x7FFFFFFFFFFFFFFF, 8, ""},
+                    IntegerCase{"-9223372036854775808", "%lld", 1, 0x8000000000000000, 8, ""},
+                    IntegerCase{"-9223372036854775809", "%lld", 1, 0x8000000000000000, 8, ""},
+                    IntegerCase{"18446744073709551615", "%llu", 1, kMax64, 8, ""},
+                    IntegerCase{"18446744073709551616", "%llu", 1, kMax64, 8, ""},
+                    IntegerCase{"18446744073709551615", "%lld", 1, 0x7FFFFFFFFFFFFFFF, 8, ""},
+                    IntegerCase{"1FFFFFFFFFFFFFFFF", "%llx", 1, kMax64, 8, ""},
+                    IntegerCase{"3777777777777777777777", "%llo", 1, kMax64, 8, ""},
+                    IntegerCase{"70000", "%hd", 1, 4464, 2, ""}, IntegerCase{"70000", "%ld", 1, 70000, 8, ""},
+                    IntegerCase{"300", "%hhu", 1, 44, 1, ""}, IntegerCase{"-99999999999999999999", "%hd", 1, 0, 2, ""},
+                    IntegerCase{"99999999999999999999", "%hd", 1, 0xFFFF, 2, ""},
+                    IntegerCase{"99999999999999999999", "%ld", 1, 0x7FFFFFFFFFFFFFFF, 8, ""},
+                    IntegerCase{"-99999999999999999999", "%ld", 1, 0x8000000000000000, 8, ""},
+                    IntegerCase{"-5", "%hu", 1, 0xFFFB, 2, ""}, IntegerCase{"12", "%I64d", 1, 12, 8, ""},
+                    IntegerCase{"12", "%I32d", 1, 12, 4, ""}, IntegerCase{"12", "%Id", 1, 12, 8, ""},
+                    IntegerCase{"12", "%D", 1, 12, 4, ""}, IntegerCase{"  \t42", "%d", 1, 42, 4, ""}),
     [](const testing::TestParamInfo<IntegerCase> &param) { return std::to_string(param.index); });
 
 TEST(IntegerField, EndOfInputInsideTheField)
@@ -120,8 +119,8 @@ TEST_P(FloatField, ConvertsTheCollectedText)
     float f = -123.0f;
     char rest[32] = "(none)";
     const std::string format = std::string(c.format) + "%s";
-    const int got = isDouble ? sscanf_s(c.input, format.c_str(), &d, rest, 32u)
-                             : sscanf_s(c.input, format.c_str(), &f, rest, 32u);
+    const int got =
+        isDouble ? sscanf_s(c.input, format.c_str(), &d, rest, 32u) : sscanf_s(c.input, format.c_str(), &f, rest, 32u);
     EXPECT_EQ(got - (rest[0] != '(' ? 1 : 0), c.result);
     if (c.result == 1) {
         if (isDouble) {
@@ -136,17 +135,18 @@ TEST_P(FloatField, ConvertsTheCollectedText)
     EXPECT_STREQ(rest[0] == '(' ? "" : rest, c.rest);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FloatField,
-    testing::Values(FloatCase{"1e5", "%f", 1, 100000.0, ""}, FloatCase{"1e", "%f", 1, 1.0, ""},
-                    FloatCase{"1ex", "%lf", 1, 1.0, "x"}, FloatCase{".5", "%lf", 1, 0.5, ""},
-                    FloatCase{"3.5", "%2f", 1, 3.0, "5"}, FloatCase{"inf", "%f", 0, 0, ""},
-                    FloatCase{"0x1p3", "%lf", 1, 0.0, "x1p3"}, FloatCase{"-2.5E-3", "%lf", 1, -0.0025, ""},
-                    FloatCase{"+1.25e+2", "%Lf", 1, 125.0, ""}, FloatCase{"-.", "%lf", -1, 0, ""},
-                    FloatCase{".e1", "%lf", 0, 0, ""}, FloatCase{"7.", "%le", 1, 7.0, ""},
-                    FloatCase{"1.5", "%G", 1, 1.5, ""}, FloatCase{"0.1", "%lg", 1, 0.1, ""},
-                    FloatCase{"1e400", "%lf", 1, HUGE_VAL, ""}, FloatCase{"2.5", "%hf", 1, 2.5, ""}),
-    [](const testing::TestParamInfo<FloatCase> &param) { return std::to_string(param.index); });
+INSTANTIATE_TEST_SUITE_P(Cases, FloatField,
+                         testing::Values(FloatCase{"1e5", "%f", 1, 100000.0, ""}, FloatCase{"1e", "%f", 1, 1.0, ""},
+                                         FloatCase{"1ex", "%lf", 1, 1.0, "x"}, FloatCase{".5", "%lf", 1, 0.5, ""},
+                                         FloatCase{"3.5", "%2f", 1, 3.0, "5"}, FloatCase{"inf", "%f", 0, 0, ""},
+                                         FloatCase{"0x1p3", "%lf", 1, 0.0, "x1p3"},
+                                         FloatCase{"-2.5E-3", "%lf", 1, -0.0025, ""},
+                                         FloatCase{"+1.25e+2", "%Lf", 1, 125.0, ""}, FloatCase{"-.", "%lf", -1, 0, ""},
+                                         FloatCase{".e1", "%lf", 0, 0, ""}, FloatCase{"7.", "%le", 1, 7.0, ""},
+                                         FloatCase{"1.5", "%G", 1, 1.5, ""}, FloatCase{"0.1", "%lg", 1, 0.1, ""},
+                                         FloatCase{"1e400", "%lf", 1, HUGE_VAL, ""},
+                                         FloatCase{"2.5", "%hf", 1, 2.5, ""}),
+                         [](const testing::TestParamInfo<FloatCase> &param) { return std::to_string(param.index); });
 
 TEST(FloatField, LongFieldGrowsOnTheHeapAndConverts)
 {

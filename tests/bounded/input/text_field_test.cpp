@@ -42,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, StringField,
     testing::Values(StringCase{"ab", "%s", 3, 1, "ab"}, StringCase{"abc", "%s", 3, 0, ""},
                     StringCase{"abc", "%s", 1, 0, ""}, StringCase{"x", "%s", 0, 0, nullptr},
-                    StringCase{"  word rest", "%s", 16, 1, "word"}, StringCase{"\x01\x7f\x80\xff z", "%s", 16, 1, "\x01\x7f\x80\xff"},
+                    StringCase{"  word rest", "%s", 16, 1, "word"},
+                    StringCase{"\x01\x7f\x80\xff z", "%s", 16, 1, "\x01\x7f\x80\xff"},
                     StringCase{"abc", "%0s", 4, 0, nullptr}, StringCase{"abcdef", "%4s", 5, 1, "abcd"},
                     StringCase{"abcdef", "%4s", 4, 0, ""}, StringCase{"ab]c", "%[]ab]", 10, 1, "ab]"},
                     StringCase{"a-z", "%[z-a]", 10, 1, "a-z"}, StringCase{"a-c", "%[a-]", 10, 1, "a-"},
@@ -143,6 +144,10 @@ TEST(Directives, ResultRules)
     EXPECT_EQ(sscanf_s(" %7", "%%%d", &x), 1);
     EXPECT_EQ(x, 7);
     EXPECT_EQ(sscanf_s("a", "%%"), -1);
+    /* A format error after an assignment still fails the call. */
+    x = 0;
+    EXPECT_EQ(sscanf_s("5x", "%d%%", &x), -1);
+    EXPECT_EQ(x, 5);
     EXPECT_EQ(sscanf_s("ab", "a%"), -1);
     EXPECT_EQ(sscanf_s("ab", "a%5"), -1);
     EXPECT_EQ(sscanf_s("1", "%214748370d", &x), -1);
