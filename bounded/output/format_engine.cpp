@@ -12,6 +12,10 @@
 namespace bounded::output {
 namespace {
 
+constexpr char decimalPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                "8081828384858687888990919293949596979899";
+
 constexpr bool IsInt64Conversion(int c)
 {
     return c == 'X' || c == 'd' || c == 'i' || c == 'o' || c == 'u' || c == 'x';
@@ -19,68 +23,75 @@ constexpr bool IsInt64Conversion(int c)
 
 template <typename CharT> class FormatEngine {
 public:
-    FormatEngine(CharT *dest, int destSize, va_list args) : sink_(dest, destSize) { va_copy(args_, args); }
-    ~FormatEngine() { va_end(args_); }
-    FormatEngine(const FormatEngine &) = delete;
-    FormatEngine &operator=(const FormatEngine &) = delete;
+    FormatEngine(CharT *dest, int destSize, va_list *args) : sink_(dest, destSize), args_(args) {}
 
+    /* Literal runs and directives alternate: outside a directive only '%' leaves literal text. */
     int Run(const CharT *format)
     {
-        ParseState state = ST_LITERAL;
-        for (const CharT *p = format; *p != CharT{0} && !sink_.Refused(); ++p) {
-            ParseState next = NextState(state, ClassOf(*p));
-            if (!Act(state, next, p)) {
+        const CharT *p = format;
+        while (*p != CharT{0} && !sink_.Refused()) {
+            p = *p == CharT{'%'} ? RunDirective(p) : WriteLiteralRun(p);
+            if (p == nullptr) {
                 return sink_.Finish(false);
             }
-            state = next;
         }
-        return sink_.Finish(state == ST_LITERAL || state == ST_CONVERSION);
+        return sink_.Finish(true);
     }
 
 private:
     using Width = TextWidth<CharT>;
 
-    /* Performs what entering `next` means; may read on in the format and may change `next`. */
-    bool Act(ParseState prev, ParseState &next, const CharT *&p)
-    {
-        switch (next) {
-        case ST_LITERAL:
-            WriteLiteralRun(p);
-            return true;
-        case ST_PERCENT:
-            directiveStart_ = p;
-            lengthStart_ = nullptr;
-            dir_.Open();
-            return true;
-        case ST_FLAG:
-            ParseFlag(*p);
-            return true;
-        case ST_WIDTH:
-            return ParseWidth(prev, *p);
-        case ST_DOT:
-            dir_.precision = 0;
-            return true;
-        case ST_PRECISION:
-            return ParsePrecision(*p);
-        case ST_LENGTH:
-            next = ParseLength(p);
-            return true;
-        case ST_CONVERSION:
-            return Convert(p);
-        default:
-            return false;
-        }
-    }
-
-    /* The character at p and every following one up to the next '%' are literal text. */
-    void WriteLiteralRun(const CharT *&p)
+    /* Copies the literal text from p up to the next '%' and returns where it ends. */
+    const CharT *WriteLiteralRun(const CharT *p)
     {
         const CharT *end = p + 1;
         while (*end != CharT{0} && *end != CharT{'%'}) {
             ++end;
         }
         sink_.Copy(p, static_cast<size_t>(end - p));
-        p = end - 1;
+        return end;
+    }
+
+    /* Reads the directive that starts at the '%' at p through the transition table and formats it.
+     * Returns where literal text resumes, or null when the directive is refused, fails, or is cut off
+     * by the end of the format. */
+    const CharT *RunDirective(const CharT *p)
+    {
+        directiveStart_ = p;
+        lengthStart_ = nullptr;
+        dir_.Open();
+        ParseState state = ST_PERCENT;
+        for (++p; *p != CharT{0}; ++p) {
+            ParseState next = NextState(state, ClassOf(*p));
+            /* One test per step, commonest first: separate branches predict better than one shared jump. */
+            if (next == ST_CONVERSION) {
+                return Convert(p) ? p + 1 : nullptr;
+            }
+            if (next == ST_FLAG) {
+                ParseFlag(*p);
+            } else if (next == ST_WIDTH) {
+                if (!ParseWidth(state, *p)) {
+                    return nullptr;
+                }
+            } else if (next == ST_LENGTH) {
+                if (ParseLength(p) == ST_LITERAL) {
+                    return p + 1;
+                }
+            } else if (next == ST_DOT) {
+                dir_.precision = 0;
+            } else if (next == ST_PRECISION) {
+                if (!ParsePrecision(*p)) {
+                    return nullptr;
+                }
+            } else if (next == ST_LITERAL) { /* "%%" */
+                sink_.Put(*p);
+                return p + 1;
+            } else { /* ST_INVALID */
+                return nullptr;
+            }
+            state = next;
+        }
+        return nullptr;
     }
 
     void ParseFlag(CharT c)
@@ -107,7 +118,7 @@ private:
     bool ParseWidth(ParseState prev, CharT c)
     {
         if (c == CharT{'*'}) {
-            int value = va_arg(args_, int);
+            int value = va_arg(*args_, int);
             dir_.widthFromArgs = true;
             unsigned magnitude = static_cast<unsigned>(value);
             if (value < 0) {
@@ -135,7 +146,7 @@ private:
     bool ParsePrecision(CharT c)
     {
         if (c == CharT{'*'}) {
-            int value = va_arg(args_, int);
+            int value = va_arg(*args_, int);
             dir_.precisionFromArgs = true;
             if (value > SEC_FMT_WIDTH_MAX) {
                 return false;
@@ -275,19 +286,19 @@ private:
         bool isSigned = dir_.Has(FMT_SIGNED);
         std::int64_t value;
         if (dir_.Has(FMT_POINTER)) {
-            value = static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(va_arg(args_, void *)));
+            value = static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(va_arg(*args_, void *)));
         } else if (dir_.Has(FMT_INT64 | FMT_LONG_LONG | FMT_LONG)) {
             value = TakeWide(isSigned);
         } else if (dir_.Has(FMT_CHAR)) {
-            int arg = va_arg(args_, int);
+            int arg = va_arg(*args_, int);
             value = isSigned ? static_cast<signed char>(arg) : static_cast<unsigned char>(arg);
         } else if (dir_.Has(FMT_SHORT)) {
-            int arg = va_arg(args_, int);
+            int arg = va_arg(*args_, int);
             value = isSigned ? static_cast<short>(arg) : static_cast<unsigned short>(arg);
         } else if (dir_.Has(FMT_PTRDIFF | FMT_SIZE | FMT_INTMAX)) {
             value = TakeWide(isSigned);
         } else {
-            value = isSigned ? va_arg(args_, int) : static_cast<std::int64_t>(va_arg(args_, unsigned));
+            value = isSigned ? va_arg(*args_, int) : static_cast<std::int64_t>(va_arg(*args_, unsigned));
         }
         auto magnitude = static_cast<std::uint64_t>(value);
         if (isSigned && value < 0) {
@@ -302,7 +313,7 @@ private:
 
     std::int64_t TakeWide(bool isSigned)
     {
-        return isSigned ? va_arg(args_, std::int64_t) : static_cast<std::int64_t>(va_arg(args_, std::uint64_t));
+        return isSigned ? va_arg(*args_, std::int64_t) : static_cast<std::int64_t>(va_arg(*args_, std::uint64_t));
     }
 
     bool ConvertInteger(int base, const char *digits)
@@ -344,15 +355,35 @@ private:
             }
             break;
         default:
-            /* 32-bit division is much cheaper where the value allows it. */
-            for (; magnitude > UINT32_MAX; magnitude /= 10) {
-                *--p = digits[magnitude % 10];
-            }
-            for (auto small = static_cast<std::uint32_t>(magnitude); small != 0; small /= 10) {
-                *--p = digits[small % 10];
-            }
+            p = WriteDecimal(magnitude, p);
             break;
         }
+        return p;
+    }
+
+    /* Two digits per division, and 32-bit divisions once the value allows them. */
+    static char *WriteDecimal(std::uint64_t magnitude, char *p)
+    {
+        for (; magnitude > UINT32_MAX; magnitude /= 100) {
+            p = WriteTwoDigits(static_cast<unsigned>(magnitude % 100), p);
+        }
+        auto small = static_cast<std::uint32_t>(magnitude);
+        for (; small >= 100; small /= 100) {
+            p = WriteTwoDigits(small % 100, p);
+        }
+        if (small >= 10) {
+            return WriteTwoDigits(small, p);
+        }
+        if (small != 0) {
+            *--p = static_cast<char>('0' + small);
+        }
+        return p;
+    }
+
+    static char *WriteTwoDigits(unsigned pair, char *p)
+    {
+        p -= 2;
+        std::memcpy(p, &decimalPairs[pair * 2], 2);
         return p;
     }
 
@@ -398,7 +429,7 @@ private:
 
     bool ConvertCharacter()
     {
-        int value = va_arg(args_, int);
+        int value = va_arg(*args_, int);
         dir_.flags &= ~FMT_ZERO;
         if (Width::CharacterIsWide(dir_.flags)) {
             dir_.scratch.wide = static_cast<wchar_t>(value);
@@ -414,9 +445,9 @@ private:
     {
         dir_.flags &= ~FMT_ZERO;
         if (Width::StringIsWide(dir_.flags)) {
-            SecDecodeTypeSwchar(va_arg(args_, const wchar_t *));
+            SecDecodeTypeSwchar(va_arg(*args_, const wchar_t *));
         } else {
-            SecDecodeTypeSchar(va_arg(args_, const char *));
+            SecDecodeTypeSchar(va_arg(*args_, const char *));
         }
         return EmitField();
     }
@@ -454,24 +485,55 @@ private:
         dir_.SetWideText(text, static_cast<int>(len));
     }
 
+    /* A field that fits whole and needs no conversion is stored under one claim of room. */
     bool EmitField()
     {
         dir_.padLen = dir_.width - (dir_.outLen + dir_.leadLen);
         size_t pad = dir_.padLen > 0 ? static_cast<size_t>(dir_.padLen) : 0;
-        if (!dir_.Has(FMT_LEFT | FMT_ZERO)) {
-            sink_.Fill(CharT{' '}, pad);
+        if (dir_.outIsWide == (sizeof(CharT) != 1)) {
+            CharT *at = sink_.Claim(pad + static_cast<size_t>(dir_.leadLen + dir_.outLen));
+            if (at != nullptr) {
+                ClaimedOutput<CharT> out{at};
+                return WriteField(out, pad);
+            }
         }
-        sink_.Copy(dir_.lead, static_cast<size_t>(dir_.leadLen));
-        if (dir_.Has(FMT_ZERO) && !dir_.Has(FMT_LEFT)) {
-            sink_.Fill(CharT{'0'}, pad);
+        return WriteField(sink_, pad);
+    }
+
+    template <typename Out> bool WriteField(Out &out, size_t pad)
+    {
+        if (pad > 0 && !dir_.Has(FMT_LEFT | FMT_ZERO)) {
+            out.Fill(CharT{' '}, pad);
         }
-        bool converted = dir_.outIsWide ? Width::WriteWide(sink_, dir_.outText.wide, dir_.outLen)
-                                        : Width::WriteNarrow(sink_, dir_.outText.narrow, dir_.outLen);
-        if (!converted) {
+        if (dir_.leadLen > 0) {
+            out.Copy(dir_.lead, static_cast<size_t>(dir_.leadLen));
+        }
+        /* '-' wins over '0'. */
+        if (pad > 0 && (dir_.flags & (FMT_LEFT | FMT_ZERO)) == FMT_ZERO) {
+            out.Fill(CharT{'0'}, pad);
+        }
+        if (!WriteText(out)) {
             return false;
         }
-        if (dir_.Has(FMT_LEFT)) {
-            sink_.Fill(CharT{' '}, pad);
+        if (pad > 0 && dir_.Has(FMT_LEFT)) {
+            out.Fill(CharT{' '}, pad);
+        }
+        return true;
+    }
+
+    bool WriteText(OutputSink<CharT> &sink)
+    {
+        return dir_.outIsWide ? Width::WriteWide(sink, dir_.outText.wide, dir_.outLen)
+                              : Width::WriteNarrow(sink, dir_.outText.narrow, dir_.outLen);
+    }
+
+    /* Claimed room holds text of the engine's own width. */
+    bool WriteText(ClaimedOutput<CharT> &out)
+    {
+        if constexpr (sizeof(CharT) == 1) {
+            out.Copy(dir_.outText.narrow, static_cast<size_t>(dir_.outLen));
+        } else {
+            out.Copy(dir_.outText.wide, static_cast<size_t>(dir_.outLen));
         }
         return true;
     }
@@ -498,8 +560,9 @@ private:
         }
         StarArguments star{dir_.widthFromArgs, dir_.Has(FMT_LEFT) ? -dir_.width : dir_.width, dir_.precisionFromArgs,
                            dir_.precision};
-        int len = longDouble ? FormatFloatValue(buffer.Data(), size, directive.Text(), star, va_arg(args_, long double))
-                             : FormatFloatValue(buffer.Data(), size, directive.Text(), star, va_arg(args_, double));
+        int len = longDouble
+                      ? FormatFloatValue(buffer.Data(), size, directive.Text(), star, va_arg(*args_, long double))
+                      : FormatFloatValue(buffer.Data(), size, directive.Text(), star, va_arg(*args_, double));
         if (len <= 0 || static_cast<size_t>(len) >= size) {
             return true;
         }
@@ -508,20 +571,20 @@ private:
 
     OutputSink<CharT> sink_;
     FormatDirective<CharT> dir_;
-    va_list args_;
+    va_list *args_;
     const CharT *directiveStart_ = nullptr;
     const CharT *lengthStart_ = nullptr;
 };
 
 } // namespace
 
-template <typename CharT> int FormatText(CharT *dest, int destSize, const CharT *format, va_list args)
+template <typename CharT> int FormatText(CharT *dest, int destSize, const CharT *format, va_list *args)
 {
     FormatEngine<CharT> engine(dest, destSize, args);
     return engine.Run(format);
 }
 
-template int FormatText<char>(char *, int, const char *, va_list);
-template int FormatText<wchar_t>(wchar_t *, int, const wchar_t *, va_list);
+template int FormatText<char>(char *, int, const char *, va_list *);
+template int FormatText<wchar_t>(wchar_t *, int, const wchar_t *, va_list *);
 
 } // namespace bounded::output

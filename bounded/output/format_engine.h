@@ -7,12 +7,27 @@
 
 namespace bounded::output {
 
-/* Formats into dest of destSize characters (1 to the destination limit, dest and format non-null).
- * Returns the length, SEC_FMT_TRUNCATED when the text was cut, SEC_FMT_REFUSED when it was refused. */
-template <typename CharT> int FormatText(CharT *dest, int destSize, const CharT *format, va_list args);
+/* Formats into dest of destSize characters (1 to the destination limit, dest and format non-null),
+ * consuming the arguments of *args. Returns the length, SEC_FMT_TRUNCATED when the text was cut,
+ * SEC_FMT_REFUSED when it was refused. */
+template <typename CharT> int FormatText(CharT *dest, int destSize, const CharT *format, va_list *args);
 
-extern template int FormatText<char>(char *, int, const char *, va_list);
-extern template int FormatText<wchar_t>(wchar_t *, int, const wchar_t *, va_list);
+extern template int FormatText<char>(char *, int, const char *, va_list *);
+extern template int FormatText<wchar_t>(wchar_t *, int, const wchar_t *, va_list *);
+
+/* A caller's list stays where it is: the engine works on a copy. */
+class ArgsCopy {
+public:
+    explicit ArgsCopy(va_list args) { va_copy(copy_, args); }
+    ~ArgsCopy() { va_end(copy_); }
+    ArgsCopy(const ArgsCopy &) = delete;
+    ArgsCopy &operator=(const ArgsCopy &) = delete;
+
+    va_list *List() { return &copy_; }
+
+private:
+    va_list copy_;
+};
 
 } // namespace bounded::output
 

@@ -3,6 +3,7 @@
 #define BOUNDED_OUTPUT_FORMAT_FLOAT_H
 
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 
 #include "format_directive.h"
@@ -16,7 +17,10 @@ constexpr int SEC_FMT_LDOUBLE_RESERVE = 4972;
 constexpr size_t SEC_FMT_DIRECTIVE_STACK_LEN = 16;
 
 /* The platform formatter, never writing more than `size` bytes. */
-int SecFormatFloat(char *buffer, size_t size, const char *format, ...);
+template <typename... Args> int SecFormatFloat(char *buffer, size_t size, const char *format, Args... args)
+{
+    return std::snprintf(buffer, size, format, args...);
+}
 
 /* Buffer size for a float directive, or 0 when its precision is out of reach and it is dropped. */
 inline size_t FloatBufferSize(int precision, int width, bool longDouble)

@@ -31,7 +31,7 @@ bool ArgumentsUsable(CharT *dest, size_t destSize, const CharT *format, bool oth
 }
 
 /* Outside their preconditions the engines refuse as the entry points do. */
-template <typename CharT> int FormatChecked(CharT *dest, size_t destSize, const CharT *format, va_list args)
+template <typename CharT> int FormatChecked(CharT *dest, size_t destSize, const CharT *format, va_list *args)
 {
     if (!ArgumentsUsable(dest, destSize, format)) {
         return SEC_FMT_REFUSED;
@@ -40,7 +40,7 @@ template <typename CharT> int FormatChecked(CharT *dest, size_t destSize, const 
 }
 
 /* The whole text or nothing: a text that does not fit empties the destination. */
-template <typename CharT> int FormatWhole(CharT *dest, size_t destSize, const CharT *format, va_list args)
+template <typename CharT> int FormatWhole(CharT *dest, size_t destSize, const CharT *format, va_list *args)
 {
     if (!ArgumentsUsable(dest, destSize, format)) {
         return -1;
@@ -54,7 +54,7 @@ template <typename CharT> int FormatWhole(CharT *dest, size_t destSize, const Ch
 }
 
 /* At most count characters; a text cut by count is kept, though reported as -1. */
-int FormatCounted(char *dest, size_t destSize, size_t count, const char *format, va_list args)
+int FormatCounted(char *dest, size_t destSize, size_t count, const char *format, va_list *args)
 {
     if (!ArgumentsUsable(dest, destSize, format, count <= SEC_FMT_COUNT_MAX)) {
         return -1;
@@ -70,7 +70,7 @@ int FormatCounted(char *dest, size_t destSize, size_t count, const char *format,
 }
 
 /* A text that does not fit is cut to the destination and counts as success. */
-int FormatTruncated(char *dest, size_t destSize, const char *format, va_list args)
+int FormatTruncated(char *dest, size_t destSize, const char *format, va_list *args)
 {
     if (!ArgumentsUsable(dest, destSize, format)) {
         return -1;
@@ -91,41 +91,43 @@ int FormatTruncated(char *dest, size_t destSize, const char *format, va_list arg
 
 namespace out = bounded::output;
 
+/* The va_list forms leave the caller's list where it is; the variadic forms hand over their own. */
+
 extern "C" int SecVsnprintfImpl(char *dest, size_t destSize, const char *format, va_list args)
 {
-    return out::FormatChecked(dest, destSize, format, args);
+    return out::FormatChecked(dest, destSize, format, out::ArgsCopy(args).List());
 }
 
 extern "C" int SecVswprintfImpl(wchar_t *dest, size_t destSize, const wchar_t *format, va_list args)
 {
-    return out::FormatChecked(dest, destSize, format, args);
+    return out::FormatChecked(dest, destSize, format, out::ArgsCopy(args).List());
 }
 
 extern "C" int vsprintf_s(char *dest, size_t destSize, const char *format, va_list args)
 {
-    return out::FormatWhole(dest, destSize, format, args);
+    return out::FormatWhole(dest, destSize, format, out::ArgsCopy(args).List());
 }
 
 extern "C" int vswprintf_s(wchar_t *dest, size_t destSize, const wchar_t *format, va_list args)
 {
-    return out::FormatWhole(dest, destSize, format, args);
+    return out::FormatWhole(dest, destSize, format, out::ArgsCopy(args).List());
 }
 
 extern "C" int vsnprintf_s(char *dest, size_t destSize, size_t count, const char *format, va_list args)
 {
-    return out::FormatCounted(dest, destSize, count, format, args);
+    return out::FormatCounted(dest, destSize, count, format, out::ArgsCopy(args).List());
 }
 
 extern "C" int vsnprintf_truncated_s(char *dest, size_t destSize, const char *format, va_list args)
 {
-    return out::FormatTruncated(dest, destSize, format, args);
+    return out::FormatTruncated(dest, destSize, format, out::ArgsCopy(args).List());
 }
 
 extern "C" int sprintf_s(char *dest, size_t destSize, const char *format, ...)
 {
     va_list args;
     va_start(args, format);
-    int result = out::FormatWhole(dest, destSize, format, args);
+    int result = out::FormatWhole(dest, destSize, format, &args);
     va_end(args);
     return result;
 }
@@ -134,7 +136,7 @@ extern "C" int swprintf_s(wchar_t *dest, size_t destSize, const wchar_t *format,
 {
     va_list args;
     va_start(args, format);
-    int result = out::FormatWhole(dest, destSize, format, args);
+    int result = out::FormatWhole(dest, destSize, format, &args);
     va_end(args);
     return result;
 }
@@ -143,7 +145,7 @@ extern "C" int snprintf_s(char *dest, size_t destSize, size_t count, const char 
 {
     va_list args;
     va_start(args, format);
-    int result = out::FormatCounted(dest, destSize, count, format, args);
+    int result = out::FormatCounted(dest, destSize, count, format, &args);
     va_end(args);
     return result;
 }
@@ -152,7 +154,7 @@ extern "C" int snprintf_truncated_s(char *dest, size_t destSize, const char *for
 {
     va_list args;
     va_start(args, format);
-    int result = out::FormatTruncated(dest, destSize, format, args);
+    int result = out::FormatTruncated(dest, destSize, format, &args);
     va_end(args);
     return result;
 }

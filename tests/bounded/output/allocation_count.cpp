@@ -9,6 +9,7 @@ constexpr int kMaxRecorded = 16;
 /* Plain storage: the hooks must not allocate. */
 struct Log {
     bool active;
+    int failFrom;
     int count;
     size_t sizes[kMaxRecorded];
     int frees;
@@ -26,6 +27,9 @@ extern "C" void *__wrap_malloc(size_t size)
             g_log.sizes[g_log.count] = size;
         }
         ++g_log.count;
+        if (g_log.failFrom > 0 && g_log.count >= g_log.failFrom) {
+            return nullptr;
+        }
     }
     return __real_malloc(size);
 }
@@ -40,9 +44,9 @@ extern "C" void __wrap_free(void *block)
 
 namespace output_test {
 
-AllocationRecorder::AllocationRecorder()
+AllocationRecorder::AllocationRecorder(int failFrom)
 {
-    g_log = Log{true, 0, {}, 0};
+    g_log = Log{true, failFrom, 0, {}, 0};
 }
 
 AllocationRecorder::~AllocationRecorder()

@@ -13,10 +13,10 @@ struct Allocations {
     int frees = 0;
 };
 
-/* Records the allocations made while it lives. */
+/* Records the allocations made while it lives; with failFrom = n, the n-th and later ones fail. */
 class AllocationRecorder {
 public:
-    AllocationRecorder();
+    explicit AllocationRecorder(int failFrom = 0);
     ~AllocationRecorder();
     AllocationRecorder(const AllocationRecorder &) = delete;
     AllocationRecorder &operator=(const AllocationRecorder &) = delete;

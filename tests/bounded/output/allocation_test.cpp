@@ -11,11 +11,11 @@ namespace output_test {
 namespace {
 
 /* Runs the formatting first, then reads the log, so the test's own strings are not counted. */
-template <typename Format> Allocations Recorded(Format &&format)
+template <typename Format> Allocations Recorded(Format &&format, int failFrom = 0)
 {
     Allocations allocations;
     {
-        AllocationRecorder recorder;
+        AllocationRecorder recorder(failFrom);
         format();
         allocations = recorder.Result();
     }
@@ -76,6 +76,33 @@ TEST(OutputAllocation, LongDoubleAlwaysTakesAHeapBuffer)
     });
     EXPECT_EQ(allocations.sizes, std::vector<size_t>{4980});
     EXPECT_EQ(allocations.frees, 1);
+}
+
+TEST(OutputAllocation, FloatDirectiveWithoutMemoryIsDroppedAndReleasesWhatItTook)
+{
+    struct Case {
+        const char *format;
+        int failFrom;
+        std::vector<size_t> sizes;
+        int frees;
+    };
+    const Case cases[] = {
+        {"a%600f|%f", 1, {602}, 0},
+        {"a%+-0000000010.3f|%f", 1, {17}, 0},
+        // The float buffer was taken, the directive copy fails: the buffer goes back.
+        {"a%+-00000000000000000000000000000000600.1f|%f", 2, {602, 42}, 1},
+    };
+    for (const Case &c : cases) {
+        char dest[64] = {};
+        int result = 0;
+        Allocations allocations =
+            Recorded([&] { result = snprintf_truncated_s(dest, sizeof dest, c.format, 1.5, 2.5); }, c.failFrom);
+        // The dropped directive leaves its value to the next one.
+        EXPECT_EQ(result, 10) << c.format;
+        EXPECT_STREQ(dest, "a|1.500000") << c.format;
+        EXPECT_EQ(allocations.sizes, c.sizes) << c.format;
+        EXPECT_EQ(allocations.frees, c.frees) << c.format;
+    }
 }
 
 } // namespace
