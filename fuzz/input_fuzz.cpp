@@ -179,9 +179,9 @@ bool PlatformComparable(const ScanModel &m, std::string_view params, std::string
     size_t digits = 0;
     for (char c : input) {
         digits = (c >= '0' && c <= '9') || (m.usesHex && std::isxdigit(static_cast<unsigned char>(c))) ? digits + 1 : 0;
-        // Beyond 64 bits the two clamp differently; a lone "0x" prefix and the words inf, nan and
-        // exponents are read differently too.
-        if (digits > 15 || (m.usesHex && (c == 'x' || c == 'X')) ||
+        // Beyond 64 bits the two clamp differently, and so beyond 32 bits a negative unsigned int; a
+        // lone "0x" prefix and the words inf, nan and exponents are read differently too.
+        if (digits > (m.unsignedInt ? 8u : 15u) || (m.usesHex && (c == 'x' || c == 'X')) ||
             (m.usesFloat && std::strchr("eEiInNxXpP", c) != nullptr && c != 0)) {
             return false;
         }

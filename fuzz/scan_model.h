@@ -25,7 +25,8 @@ struct ScanModel {
     size_t formatLength; // characters of the format that were modelled
     bool platformLike;   // every directive modelled means the same to the platform's sscanf
     bool usesFloat;
-    bool usesHex; // %x, %i or %p: a '0x' prefix may be read
+    bool usesHex;     // %x, %i or %p: a '0x' prefix may be read
+    bool unsignedInt; // %o, %u or %x into an unsigned int, which clamps a negative value beyond 32 bits
 };
 
 constexpr int kMaxFieldWidth = 214748369;
@@ -35,7 +36,7 @@ constexpr int kMaxFieldWidth = 214748369;
 // maxSlots arguments is cut off with the rest of the format (formatLength).
 template <typename Char> ScanModel ModelScanFormat(const std::basic_string<Char> &format, size_t maxSlots)
 {
-    ScanModel m{{}, format.size(), true, false, false};
+    ScanModel m{{}, format.size(), true, false, false, false};
     size_t slots = 0;
     auto code = [&](size_t i) { return i < format.size() ? static_cast<uint32_t>(format[i]) : 0u; };
     for (size_t i = 0; i < format.size(); ++i) {
@@ -128,6 +129,7 @@ template <typename Char> ScanModel ModelScanFormat(const std::basic_string<Char>
             dest.storeSize = (use64 || sizeClass >= 2 || conv == 'p') ? 8 : sizeClass == 1 ? 4 : sizeClass == 0 ? 2 : 1;
             dest.platformLike = dest.platformLike && (c == conv || c == 'X') && conv != 'p';
             m.usesHex = m.usesHex || conv == 'x' || conv == 'i' || conv == 'p';
+            m.unsignedInt = m.unsignedInt || (!use64 && sizeClass == 1 && (conv == 'o' || conv == 'u' || conv == 'x'));
         } else if (conv == 'e' || conv == 'f' || conv == 'g') {
             dest.kind = DestKind::Float;
             dest.storeSize = sizeClass >= 2 ? 8 : 4;
