@@ -277,7 +277,10 @@ void FuzzWide(const std::string_view formatBytes, std::string_view params, std::
     // A wide file holds the raw units; its first two bytes are dropped when they are a byte-order mark.
     std::string units(reinterpret_cast<const char *>(input.data()), input.size() * sizeof(wchar_t));
     const bool hasMark = units.compare(0, 2, "\xFE\xFF") == 0 || units.compare(0, 2, "\xFF\xFE") == 0;
-    const bool hasZero = input.find(L'\0') != std::wstring::npos;
+    // A zero unit ends the string but not the file; an all-ones unit ends the file for the rest of
+    // the call but is stepped over in a string.
+    const bool endsDiffer =
+        input.find(L'\0') != std::wstring::npos || input.find(static_cast<wchar_t>(0xFFFFFFFF)) != std::wstring::npos;
     Stream seekable;
     if (!units.empty()) {
         seekable.file = fmemopen(units.data(), units.size(), "r");
@@ -286,7 +289,7 @@ void FuzzWide(const std::string_view formatBytes, std::string_view params, std::
         Destinations fromFile(m, params, input.size());
         const int fileResult =
             WithSlots([&](auto... a) { return fwscanf_s(seekable.file, modelled.c_str(), a...); }, fromFile.slots());
-        if (!hasMark && !hasZero && (fileResult != stringResult || !(fromFile == fromString))) {
+        if (!hasMark && !endsDiffer && (fileResult != stringResult || !(fromFile == fromString))) {
             Fail("wide string and file differ", stringResult, fileResult);
         }
     }
