@@ -42,7 +42,10 @@ template <auto Accumulator> void SecDecodeNumberDecimal(SecDirectiveState *state
 {
     auto &acc = state->*Accumulator;
     const int digit = state->curChar - '0';
-    if (acc >= 0x199999999999999AULL || (acc * 10 == 0xFFFFFFFFFFFFFFFAULL && digit > 5)) {
+    /* At least 0x199999999999999A, or times ten 0xFFFFFFFFFFFFFFFA with a digit from 6 up: the only
+     * value whose product is that is 0x1999999999999999, one below. */
+    constexpr uint64_t kLastSafe = 0x1999999999999999ULL;
+    if (acc >= kLastSafe && (acc != kLastSafe || digit > 5)) {
         state->overflow = 1;
     }
     acc = acc * 10 + static_cast<unsigned>(digit);
@@ -104,7 +107,8 @@ uint64_t FinishOtherSigned(uint64_t n, bool minus, bool overflow, int sizeClass)
     return minus ? kSignBit : kSignBit - 1;
 }
 
-void SecFinishNumber(SecDirectiveState *state)
+/* The finishing functions are inlined where the digit loop picks them at compile time. */
+inline __attribute__((always_inline)) void SecFinishNumber(SecDirectiveState *state)
 {
     const uint64_t n = state->value;
     const bool minus = state->negative != 0;
@@ -121,7 +125,7 @@ void SecFinishNumber(SecDirectiveState *state)
     state->value = result;
 }
 
-void SecFinishNumber64(SecDirectiveState *state)
+inline __attribute__((always_inline)) void SecFinishNumber64(SecDirectiveState *state)
 {
     const uint64_t n = state->value64;
     const bool minus = state->negative != 0;
@@ -198,12 +202,19 @@ struct DecimalBase {
     static bool IsDigit(int b) { return b >= '0' && b <= '9'; }
 };
 
-/* What the digit loop and the finishing step use. */
-void CopyDigitFields(SecDirectiveState *to, const SecDirectiveState &from)
+/* What the digit loop and the finishing step change, and what they also read. */
+using S = SecDirectiveState;
+
+void CopyDigitsOut(SecDirectiveState *to, const SecDirectiveState &from)
 {
-    using S = SecDirectiveState;
-    SecCopyFields<&S::curChar, &S::charsRead, &S::value, &S::value64, &S::overflow, &S::gotDigit, &S::fieldWidth,
-                  &S::widthGiven, &S::negative, &S::sizeClass, &S::origConv>(to, from);
+    SecCopyFields<&S::curChar, &S::charsRead, &S::value, &S::value64, &S::overflow, &S::gotDigit, &S::fieldWidth>(to,
+                                                                                                                  from);
+}
+
+void CopyDigitsIn(SecDirectiveState *to, const SecDirectiveState &from)
+{
+    CopyDigitsOut(to, from);
+    SecCopyFields<&S::widthGiven, &S::negative, &S::sizeClass, &S::origConv>(to, from);
 }
 
 /* The digit loop of one base and accumulator, then the finishing step. The digit and finishing
@@ -216,7 +227,7 @@ void ReadDigitsWith(SecInputSource *source, SecDirectiveState *st)
     constexpr SecDigitFunction addDigit = Base::kTable[Use64];
     constexpr SecDigitFunction finish = secFinishNumber[Use64];
     SecDirectiveState work{};
-    CopyDigitFields(&work, *st);
+    CopyDigitsIn(&work, *st);
     while (SecWidthAllows(&work)) {
         SecReadCharWith(reader, &work);
         if (!Base::IsDigit(SecScanTraits<Char>::AsByte(work.curChar))) {
@@ -228,7 +239,7 @@ void ReadDigitsWith(SecInputSource *source, SecDirectiveState *st)
         work.gotDigit = 1;
     }
     finish(&work);
-    CopyDigitFields(st, work);
+    CopyDigitsOut(st, work);
 }
 
 template <typename Char, typename Base> void ReadDigitsIn(SecScanContext<Char> &ctx)

@@ -116,18 +116,18 @@ private:
     SecInputSource *source_;
 };
 
-/* Reads a string source through local copies of its cursor, which a per-character loop keeps
- * in registers; they go back to the source when the reader ends. */
+/* Reads a string source through a local cursor and end, which a per-character loop keeps in
+ * registers; the cursor and what remains go back to the source when the reader ends. */
 template <typename Char> class SecStringReader {
 public:
     explicit SecStringReader(SecInputSource *source)
-        : source_(source), cursor_(source->cursor), remaining_(source->remaining)
+        : source_(source), cursor_(source->cursor), end_(source->cursor + source->remaining)
     {
     }
     ~SecStringReader()
     {
         source_->cursor = cursor_;
-        source_->remaining = remaining_;
+        source_->remaining = static_cast<size_t>(end_ - cursor_);
     }
     SecStringReader(const SecStringReader &) = delete;
     SecStringReader &operator=(const SecStringReader &) = delete;
@@ -135,18 +135,19 @@ public:
     int Get(int *charsRead)
     {
         SecCountUp(charsRead);
-        return SecTakeStringUnit<Char>(cursor_, remaining_);
+        if (cursor_ >= end_) {
+            return -1;
+        }
+        const int ch = SecLoadUnit<Char>(cursor_);
+        cursor_ += kUnitSize<Char>;
+        return ch;
     }
-    void PushBack(int)
-    {
-        cursor_ -= kUnitSize<Char>;
-        remaining_ += kUnitSize<Char>;
-    }
+    void PushBack(int) { cursor_ -= kUnitSize<Char>; }
 
 private:
     SecInputSource *source_;
     const unsigned char *cursor_;
-    size_t remaining_;
+    const unsigned char *end_; /* strings hold whole units: the entry points count them */
 };
 
 /* Calls loop(kind) with a null pointer whose type names the fastest reader for the source; the

@@ -120,8 +120,8 @@ public:
     {
         memset(bits_, 0, kBytes);
         const Char *p = *format + 1;
-        if (*p == '^') {
-            complement_ = 0xFF;
+        const bool complement = *p == '^';
+        if (complement) {
             ++p;
         }
         uint32_t prev = 0;
@@ -150,6 +150,12 @@ public:
             prev = 0;
         }
         *format = p;
+        /* The complement goes into the table, so that a lookup is one bit test. */
+        if (complement) {
+            for (size_t i = 0; i < kBytes; ++i) {
+                bits_[i] = static_cast<uint8_t>(~bits_[i]);
+            }
+        }
         return *p != 0;
     }
 
@@ -160,7 +166,7 @@ public:
         if (u > SecScanTraits<Char>::kScanSetTop) {
             return false;
         }
-        return (((bits_[u >> 3] ^ complement_) >> (u & 7)) & 1) != 0;
+        return ((bits_[u >> 3] >> (u & 7)) & 1) != 0;
     }
 
 private:
@@ -172,32 +178,40 @@ private:
     /* Values above the table mark the bit of their value modulo its size. */
     void Mark(uint32_t v) { bits_[(v >> 3) & (kBytes - 1)] |= static_cast<uint8_t>(1U << (v & 7)); }
 
-    /* Whole bytes of the table at a time where the range covers them. */
+    /* A range marks its values modulo the table size: one span, or two when it wraps. */
     void MarkRange(uint32_t lo, uint32_t hi)
     {
         if (hi - lo >= kBits - 1) {
             memset(bits_, 0xFF, kBytes);
             return;
         }
-        for (uint32_t v = lo;;) {
-            if ((v & 7) == 0 && hi - v >= 7) {
-                bits_[(v >> 3) & (kBytes - 1)] = 0xFF;
-                if (hi - v == 7) {
-                    return;
-                }
-                v += 8;
-                continue;
-            }
-            Mark(v);
-            if (v == hi) {
-                return;
-            }
-            ++v;
+        const uint32_t last = hi & (kBits - 1);
+        const uint32_t first = lo & (kBits - 1);
+        if (first > last) {
+            MarkSpan(first, kBits - 1);
+            MarkSpan(0, last);
+        } else {
+            MarkSpan(first, last);
         }
     }
 
+    /* Values lo..hi of the table (lo <= hi), whole bytes at a time in between. */
+    void MarkSpan(uint32_t lo, uint32_t hi)
+    {
+        const uint32_t firstByte = lo >> 3;
+        const uint32_t lastByte = hi >> 3;
+        const auto head = static_cast<uint8_t>(0xFFU << (lo & 7));
+        const auto tail = static_cast<uint8_t>(0xFFU >> (7 - (hi & 7)));
+        if (firstByte == lastByte) {
+            bits_[firstByte] |= head & tail;
+            return;
+        }
+        bits_[firstByte] |= head;
+        memset(bits_ + firstByte + 1, 0xFF, lastByte - firstByte - 1);
+        bits_[lastByte] |= tail;
+    }
+
     uint8_t *bits_;
-    uint8_t complement_ = 0; /* 0xFF when the set is complemented */
 };
 
 template <FieldKind Kind, typename Char> bool Accepts(const ScanSet<Char> &set, int ch)

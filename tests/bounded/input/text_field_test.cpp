@@ -51,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
                     StringCase{"]^x", "%[^^]", 10, 1, "]"}, StringCase{"aaa", "%[a-a]", 10, 1, "aaa"},
                     StringCase{"abc", "%[abc", 10, 0, ""}, StringCase{"abc", "%[a-", 10, 0, ""},
                     StringCase{"abc", "%{abc]", 10, 0, nullptr}, StringCase{"123", "%[a-z]", 10, 0, nullptr},
-                    StringCase{" ab", "%[ab]", 10, 0, nullptr}, StringCase{"abc", "%2[a-z]", 10, 1, "ab"}),
+                    StringCase{" ab", "%[ab]", 10, 0, nullptr}, StringCase{"abc", "%2[a-z]", 10, 1, "ab"},
+                    StringCase{"\x07\x08!~\x7f", "%[\x01-\x08!-~]", 10, 1, "\x07\x08!~"}),
     [](const testing::TestParamInfo<StringCase> &param) { return std::to_string(param.index); });
 
 TEST(StringField, WidthSplitsOneWordIntoTwoFields)

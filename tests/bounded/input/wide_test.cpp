@@ -155,6 +155,9 @@ TEST_F(WideEngine, ScansetTableCoversTheFirstPlaneOnly)
     /* A format character above 0xFFFF marks its value modulo 0x10000. */
     EXPECT_EQ(swscanf_s(L"AAB", L"%l[\U00010041]", wbuf, 8u), 1);
     EXPECT_EQ(std::wstring(wbuf), L"AA");
+    /* A range across 0x10000 marks its values modulo 0x10000 on both sides. */
+    EXPECT_EQ(swscanf_s(L"\xFFF5\x0005\x0010", L"%l[\xFFF0-\x1000F]", wbuf, 8u), 1);
+    EXPECT_EQ(std::wstring(wbuf), L"\xFFF5\x0005");
     /* A range wider than the table marks all of it. */
     EXPECT_EQ(swscanf_s(L"\u4e2dz", L"%l[\x01-\U0010FFFF]", wbuf, 8u), 1);
     EXPECT_EQ(std::wstring(wbuf), L"\u4e2dz");
