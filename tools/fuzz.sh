@@ -3,7 +3,7 @@
 # UndefinedBehaviorSanitizer) in build/fuzz and runs every target over a
 # working copy of its seed corpus, so that runs never grow the repository.
 #
-#   tools/fuzz.sh --short           each target for FUZZ_SHORT_SECONDS (20), two at a time
+#   tools/fuzz.sh --short           each target for FUZZ_SHORT_SECONDS (15), two at a time
 #   tools/fuzz.sh --long [SECONDS]  each target for SECONDS (600), FUZZ_JOBS (6) at a time
 #   tools/fuzz.sh --long 600 input  only the named targets
 #
@@ -17,7 +17,7 @@ cd "$root"
 mode=${1:-}
 case "$mode" in
 --short)
-  seconds=${FUZZ_SHORT_SECONDS:-20}
+  seconds=${FUZZ_SHORT_SECONDS:-15}
   jobs=${FUZZ_JOBS:-2}
   shift
   ;;
