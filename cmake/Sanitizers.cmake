@@ -1,6 +1,6 @@
 # Sanitizer builds: any report aborts the process so that the test fails.
-if(CAM_SANITIZE AND CAM_TSAN)
-  message(FATAL_ERROR "CAM_SANITIZE and CAM_TSAN cannot be combined")
+if((CAM_SANITIZE AND CAM_TSAN) OR (CAM_FUZZ AND (CAM_SANITIZE OR CAM_TSAN)))
+  message(FATAL_ERROR "CAM_SANITIZE, CAM_TSAN and CAM_FUZZ cannot be combined")
 endif()
 if(CAM_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
@@ -9,4 +9,13 @@ endif()
 if(CAM_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
+endif()
+# Fuzz builds: the whole tree carries coverage instrumentation for libFuzzer;
+# only the fuzz targets link its driver (-fsanitize=fuzzer).
+if(CAM_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "CAM_FUZZ needs clang (-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
 endif()
