@@ -2,7 +2,7 @@
 # Builds and tests the whole product: a format check, then the suite built
 # four ways (GCC; GCC with AddressSanitizer and UndefinedBehaviorSanitizer;
 # aarch64 cross build under qemu; clang++ with libc++), the multi-threaded
-# tests under ThreadSanitizer, then clang-tidy.
+# tests under ThreadSanitizer, short runs of every fuzz target, then clang-tidy.
 # Arguments name a subset of the builds; the default is all of them.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -64,6 +64,13 @@ for name in "${builds[@]}"; do
     exit 1
   fi
 done
+
+if [[ $# -eq 0 ]]; then
+  echo "== fuzz (short runs)"
+  start=$SECONDS
+  "$root/tools/fuzz.sh" --short
+  summary+=("fuzz: every target ran clean ($((SECONDS - start)) s)")
+fi
 
 if [[ -d build/gcc ]]; then
   echo "== clang-tidy"
