@@ -37,6 +37,7 @@ case "$mode" in
 esac
 
 dir=build/fuzz
+mkdir -p "$dir"
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCAM_FUZZ=ON -DCAM_BUILD_TESTS=OFF -DCAM_WERROR=ON >"$dir.configure.log" 2>&1 || {
   cat "$dir.configure.log"

@@ -38,6 +38,7 @@ summary=()
 for name in "${builds[@]}"; do
   [[ -n "${config[$name]+x}" ]] || { echo "unknown build: $name" >&2; exit 2; }
   dir="build/$name"
+  mkdir -p "$dir"
   start=$SECONDS
   echo "== build $name"
   # shellcheck disable=SC2086
