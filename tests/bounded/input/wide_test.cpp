@@ -145,6 +145,15 @@ TEST_F(WideEngine, CharactersAboveTheByteRangeAreNoDigits)
     EXPECT_EQ(d, -25.0);
 }
 
+TEST_F(WideEngine, UnitsAboveTheSignedRangeBelongToAString)
+{
+    Use("C");
+    const wchar_t input[] = {static_cast<wchar_t>(0x80000000), static_cast<wchar_t>(0x80000005), L'a', L' ', L'b', 0};
+    wchar_t wbuf[8] = {};
+    EXPECT_EQ(swscanf_s(input, L"%ls", wbuf, 8u), 1);
+    EXPECT_EQ(std::wstring(wbuf), std::wstring(input, 3));
+}
+
 TEST_F(WideEngine, ScansetTableCoversTheFirstPlaneOnly)
 {
     Use("C");
