@@ -53,6 +53,20 @@ TEST_F(NarrowToWide, BrokenSequenceIsAQuestionMarkAndItsBytesStayConsumed)
     EXPECT_STREQ(rest, "6789");
 }
 
+TEST_F(NarrowToWide, SequenceCutByTheEndOfInputCountsOnlyItsBytes)
+{
+    Use("C.UTF-8");
+    wchar_t wbuf[8] = {};
+    int n = -1;
+    /* The end of input stops the search for continuation bytes; %n counts the bytes that exist. */
+    EXPECT_EQ(sscanf_s("h\xC3", "%ls%n", wbuf, 8u, &n), 1);
+    EXPECT_EQ(std::wstring(wbuf), L"h?");
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(sscanf_s("h\xC3 x", "%ls%n", wbuf, 8u, &n), 1);
+    EXPECT_EQ(std::wstring(wbuf), L"h?");
+    EXPECT_EQ(n, 4);
+}
+
 TEST_F(NarrowToWide, CapitalConversionsAndWPrefixAreWide)
 {
     Use("C");
