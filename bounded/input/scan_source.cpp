@@ -18,7 +18,6 @@ template <> struct StreamTraits<char> {
     }
     static int Get(FILE *file) { return fgetc(file); }
     static void Unget(int ch, FILE *file) { ungetc(ch, file); }
-    static bool IsData(int) { return true; }
 };
 
 template <> struct StreamTraits<wchar_t> {
@@ -30,15 +29,12 @@ template <> struct StreamTraits<wchar_t> {
     }
     static int Get(FILE *file) { return static_cast<int>(fgetwc(file)); }
     static void Unget(int ch, FILE *file) { ungetwc(static_cast<wint_t>(ch), file); }
-    /* A unit of all ones reads as end of input: the cursor stays on it, so that later reads
-     * of the call meet the same end and the file is put back in front of it. */
-    static bool IsData(int ch) { return ch != -1; }
 };
 
 template <typename Char> int HandOutUnit(SecInputSource *source)
 {
     const int ch = SecLoadUnit<Char>(source->cursor);
-    if (!StreamTraits<Char>::IsData(ch)) {
+    if (SecIsEndUnit<Char>(ch)) {
         return -1;
     }
     source->cursor += kUnitSize<Char>;

@@ -57,6 +57,13 @@ template <typename Char> inline int SecLoadUnit(const unsigned char *p)
     }
 }
 
+/* A wide unit of all ones reads as end of input and is never stepped over, so that every later
+ * read of the call meets the same end (and a file is put back in front of it). */
+template <typename Char> inline bool SecIsEndUnit(int ch)
+{
+    return sizeof(Char) != 1 && ch == -1;
+}
+
 /* File and direct-stream reads; out of line, the string path stays inline. */
 template <typename Char> int SecGetStreamChar(SecInputSource *source);
 
@@ -67,6 +74,9 @@ template <typename Char> inline int SecTakeStringUnit(const unsigned char *&curs
         return -1;
     }
     const int ch = SecLoadUnit<Char>(cursor);
+    if (SecIsEndUnit<Char>(ch)) {
+        return -1;
+    }
     cursor += kUnitSize<Char>;
     remaining -= kUnitSize<Char>;
     return ch;
@@ -139,6 +149,9 @@ public:
             return -1;
         }
         const int ch = SecLoadUnit<Char>(cursor_);
+        if (SecIsEndUnit<Char>(ch)) {
+            return -1;
+        }
         cursor_ += kUnitSize<Char>;
         return ch;
     }

@@ -42,7 +42,8 @@ bool DecodeMultibyte(const char *seq, size_t size, wchar_t *wc)
 }
 
 /* Narrow engine into a wide destination: the accepted byte starts a multibyte sequence whose
- * continuation bytes are read without counting against the width; '?' when it does not decode. */
+ * continuation bytes are read without counting against the width; '?' when it does not decode
+ * or the input ends inside it. */
 template <typename Reader> wchar_t ReadWideFromMultibyte(Reader &reader, SecDirectiveState *st)
 {
     constexpr size_t kSeqSize = 7;
@@ -55,7 +56,12 @@ template <typename Reader> wchar_t ReadWideFromMultibyte(Reader &reader, SecDire
     }
     const size_t maxLength = MB_CUR_MAX;
     for (size_t k = 1; k <= kMaxContinuation && k < maxLength; ++k) {
-        seq[k] = static_cast<char>(SecReadCharWith(reader, st));
+        /* The end of input ends the sequence; it is no character, so it is not counted. */
+        if (SecReadCharWith(reader, st) == -1) {
+            SecUnreadCharWith(reader, st);
+            return L'?';
+        }
+        seq[k] = static_cast<char>(st->curChar);
         seq[k + 1] = 0;
         if (DecodeMultibyte(seq, kSeqSize, &wc)) {
             return wc;

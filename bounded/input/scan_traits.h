@@ -11,7 +11,7 @@ namespace bounded::scan {
 /* The six characters that end a %s field in both engines, and narrow white space. */
 inline bool SecIsFieldEnd(int ch)
 {
-    return ch == ' ' || static_cast<unsigned>(ch - '\t') <= static_cast<unsigned>('\r' - '\t');
+    return ch == ' ' || static_cast<unsigned>(ch) - '\t' <= static_cast<unsigned>('\r' - '\t');
 }
 
 template <typename Char> struct SecScanTraits;

@@ -191,6 +191,20 @@ TEST(WideFileSource, AllOnesUnitReadsAsEndAndStaysInTheFile)
     EXPECT_EQ(ftell(f.get()), 4);
 }
 
+TEST(WideStringSource, AllOnesUnitEndsTheInputAsInAFile)
+{
+    const wchar_t input[] = {L'5', static_cast<wchar_t>(0xFFFFFFFF), L'6', 0};
+    int x = 0;
+    int y = -1;
+    EXPECT_EQ(swscanf_s(input, L"%d%d", &x, &y), 1);
+    EXPECT_EQ(x, 5);
+    EXPECT_EQ(y, -1);
+    /* The end met by the white space stays the end for the conversion after it. */
+    const wchar_t lead[] = {static_cast<wchar_t>(0xFFFFFFFF), L'7', 0};
+    EXPECT_EQ(swscanf_s(lead, L" %d", &x), -1);
+    EXPECT_EQ(x, 5);
+}
+
 TEST(WideFileSource, PartialUnitAtTheEndIsLeftUnread)
 {
     TempFile f(WideBytes(Units(L"42")) + "\x01\x02");

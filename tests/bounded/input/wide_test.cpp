@@ -53,6 +53,20 @@ TEST_F(NarrowToWide, BrokenSequenceIsAQuestionMarkAndItsBytesStayConsumed)
     EXPECT_STREQ(rest, "6789");
 }
 
+TEST_F(NarrowToWide, SequenceCutByTheEndOfInputCountsOnlyItsBytes)
+{
+    Use("C.UTF-8");
+    wchar_t wbuf[8] = {};
+    int n = -1;
+    /* The end of input stops the search for continuation bytes; %n counts the bytes that exist. */
+    EXPECT_EQ(sscanf_s("h\xC3", "%ls%n", wbuf, 8u, &n), 1);
+    EXPECT_EQ(std::wstring(wbuf), L"h?");
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(sscanf_s("h\xC3 x", "%ls%n", wbuf, 8u, &n), 1);
+    EXPECT_EQ(std::wstring(wbuf), L"h?");
+    EXPECT_EQ(n, 4);
+}
+
 TEST_F(NarrowToWide, CapitalConversionsAndWPrefixAreWide)
 {
     Use("C");
@@ -143,6 +157,15 @@ TEST_F(WideEngine, CharactersAboveTheByteRangeAreNoDigits)
     EXPECT_EQ(x, -31);
     EXPECT_EQ(u, 017u);
     EXPECT_EQ(d, -25.0);
+}
+
+TEST_F(WideEngine, UnitsAboveTheSignedRangeBelongToAString)
+{
+    Use("C");
+    const wchar_t input[] = {static_cast<wchar_t>(0x80000000), static_cast<wchar_t>(0x80000005), L'a', L' ', L'b', 0};
+    wchar_t wbuf[8] = {};
+    EXPECT_EQ(swscanf_s(input, L"%ls", wbuf, 8u), 1);
+    EXPECT_EQ(std::wstring(wbuf), std::wstring(input, 3));
 }
 
 TEST_F(WideEngine, ScansetTableCoversTheFirstPlaneOnly)
