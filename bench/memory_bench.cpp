@@ -2,11 +2,10 @@
 #include <cstring>
 #include <cwchar>
 #include <type_traits>
-#include <map>
-#include <memory>
 #include <vector>
 
 #include "bounded/bounded.h"
+#include "buffers.h"
 #include "compare.h"
 #include "peer_library.h"
 
@@ -16,34 +15,12 @@ using bench::kSafecUnknownSize;
 
 constexpr int64_t kSizes[] = {8, 16, 64, 256, 4096, 65536}; // bytes
 
-// Source and destination of one size, at the same addresses for ours and every peer: the
-// speed of a copy can depend on where its buffers lie (the distance between them, their page
-// offsets), which must not decide a comparison.
-struct CopyBuffers {
-    unsigned char *src;
-    unsigned char *dest;
-};
-
-CopyBuffers BuffersOf(size_t bytes)
-{
-    static std::map<size_t, std::unique_ptr<unsigned char[]>> arenas;
-    constexpr size_t kPage = 4096;
-    const size_t span = (bytes + kPage - 1) / kPage * kPage;
-    auto &arena = arenas[bytes];
-    if (arena == nullptr) {
-        arena.reset(new unsigned char[2 * span + 2 * kPage]());
-    }
-    auto base = reinterpret_cast<uintptr_t>(arena.get());
-    auto *src = reinterpret_cast<unsigned char *>((base + kPage - 1) / kPage * kPage);
-    return {src, src + span + kPage / 2};
-}
-
 // copy(dest, destSize, src, count), sizes and counts in Units; the row's size is in bytes.
 template <typename Unit, typename Copy> void AddCopyRows(const char *subject, const char *impl, Copy copy)
 {
     bench::AddRows(subject, impl, kSizes, [copy](benchmark::State &state) {
         size_t count = static_cast<size_t>(state.range(0)) / sizeof(Unit);
-        CopyBuffers buffers = BuffersOf(static_cast<size_t>(state.range(0)));
+        bench::Buffers buffers = bench::SharedBuffers(static_cast<size_t>(state.range(0)));
         auto *src = reinterpret_cast<Unit *>(buffers.src);
         auto *dest = reinterpret_cast<Unit *>(buffers.dest);
         for (auto _ : state) {

@@ -1,4 +1,5 @@
 // The string functions beside glibc's length-and-copy (the physical limit) and the Safe C Library.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -6,6 +7,7 @@
 #include <vector>
 
 #include "bounded/bounded.h"
+#include "buffers.h"
 #include "compare.h"
 #include "peer_library.h"
 
@@ -54,13 +56,17 @@ template <typename Char, bool append, typename Call> void AddCopyRows(const char
 {
     bench::AddRows(subject, impl, kLengths, [call](benchmark::State &state) {
         size_t length = static_cast<size_t>(state.range(0));
-        std::vector<Char> src = Source<Char>(length);
-        std::vector<Char> dest(kCapacity, Char{'p'});
+        bench::Buffers buffers = bench::SharedBuffers(kCapacity * sizeof(Char));
+        auto *src = reinterpret_cast<Char *>(buffers.src);
+        auto *dest = reinterpret_cast<Char *>(buffers.dest);
+        std::vector<Char> text = Source<Char>(length);
+        std::copy(text.begin(), text.end(), src);
+        std::fill(dest, dest + kCapacity, Char{'p'});
         for (auto _ : state) {
             if (append) {
                 dest[kPrefix] = 0;
             }
-            benchmark::DoNotOptimize(call(dest.data(), kCapacity, src.data(), length));
+            benchmark::DoNotOptimize(call(dest, kCapacity, src, length));
             benchmark::ClobberMemory();
         }
         state.SetBytesProcessed(state.iterations() * state.range(0) * sizeof(Char));
