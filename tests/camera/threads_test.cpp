@@ -2,10 +2,8 @@
 // several threads at once.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
-
 #include "plugin_fixture.h"
+#include "start_together.h"
 
 namespace {
 
@@ -16,19 +14,7 @@ constexpr int kThreads = 8;
 // Runs body(i) on kThreads threads that start together.
 template <typename Body> void OnThreads(Body body)
 {
-    std::atomic<int> ready{0};
-    std::vector<std::thread> threads;
-    for (int i = 0; i < kThreads; ++i) {
-        threads.emplace_back([&, i] {
-            ready.fetch_add(1);
-            while (ready.load() < kThreads) {
-            }
-            body(i);
-        });
-    }
-    for (auto &thread : threads) {
-        thread.join();
-    }
+    testthreads::StartTogether(kThreads, body);
 }
 
 using Threads = PluginTest;

@@ -5,12 +5,12 @@
 #include <cstring>
 #include <cwchar>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "bounded/bounded.h"
+#include "start_together.h"
 
 namespace {
 
@@ -20,24 +20,14 @@ constexpr int kRounds = 300;
 /* Runs body(i) on kThreads threads that start together; returns how many rounds failed. */
 template <typename Body> int OnThreads(Body body)
 {
-    std::atomic<int> ready{0};
     std::atomic<int> failures{0};
-    std::vector<std::thread> threads;
-    for (int i = 0; i < kThreads; ++i) {
-        threads.emplace_back([&, i] {
-            ready.fetch_add(1);
-            while (ready.load() < kThreads) {
+    testthreads::StartTogether(kThreads, [&](int i) {
+        for (int round = 0; round < kRounds; ++round) {
+            if (!body(i, round)) {
+                failures.fetch_add(1);
             }
-            for (int round = 0; round < kRounds; ++round) {
-                if (!body(i, round)) {
-                    failures.fetch_add(1);
-                }
-            }
-        });
-    }
-    for (auto &thread : threads) {
-        thread.join();
-    }
+        }
+    });
     return failures.load();
 }
 
