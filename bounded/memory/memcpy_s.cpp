@@ -2,9 +2,11 @@
 
 #include "sec_mem_checks.h"
 
+namespace bounded::memory {
+
 int SecCheckCopyArgs(void *dest, size_t destSize, const void *src, size_t count)
 {
-    if (!SecIsUsableSize(destSize, SEC_MEM_MAX_LEN)) {
+    if (!IsUsableSize(destSize, SEC_MEM_MAX_LEN)) {
         return SEC_ERANGE;
     }
     if (dest == nullptr) {
@@ -30,6 +32,11 @@ int SecMemcpyError(void *dest, size_t destSize, const void *src, size_t count)
     std::memset(dest, 0, destSize);
     return SEC_EOVERLAP_CLEARED;
 }
+
+} // namespace bounded::memory
+
+using bounded::memory::SecMemcpyError;
+using bounded::memory::SecMemcpyFits;
 
 extern "C" int memcpy_s(void *dest, size_t destSize, const void *src, size_t count)
 {

@@ -3,8 +3,9 @@
 #include <cstring>
 
 #include "sec_mem_checks.h"
-#include "sec_small_copy.h"
+#include "common/small_copy.h"
 
+namespace bounded::memory {
 namespace {
 
 // Without an upper size limit in the success test; errors are still classified with it.
@@ -49,6 +50,11 @@ template <size_t limit> int SecMemsetOpt(void *dest, size_t destSize, int fill, 
 }
 
 } // namespace
+} // namespace bounded::memory
+
+using bounded::memory::kNoLimit;
+using bounded::memory::SecMemcpyOpt;
+using bounded::memory::SecMemsetOpt;
 
 extern "C" int memcpy_sOptAsm(void *dest, size_t destSize, const void *src, size_t count)
 {

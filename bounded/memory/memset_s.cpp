@@ -2,9 +2,11 @@
 
 #include "sec_mem_checks.h"
 
+namespace bounded::memory {
+
 int SecMemsetError(void *dest, size_t destSize, int fill)
 {
-    if (!SecIsUsableSize(destSize, SEC_MEM_MAX_LEN)) {
+    if (!IsUsableSize(destSize, SEC_MEM_MAX_LEN)) {
         return SEC_ERANGE;
     }
     if (dest == nullptr) {
@@ -14,6 +16,11 @@ int SecMemsetError(void *dest, size_t destSize, int fill)
     std::memset(dest, fill, destSize);
     return SEC_ERANGE_CLEARED;
 }
+
+} // namespace bounded::memory
+
+using bounded::memory::SecMemsetError;
+using bounded::memory::SecMemsetFits;
 
 extern "C" int memset_s(void *dest, size_t destSize, int fill, size_t count)
 {

@@ -1,7 +1,10 @@
-// Inline copies and fills of small, fixed sizes: one case per size, reached through a
-// jump table on the count, so each is a handful of straight-line moves.
-#ifndef BOUNDED_MEMORY_SEC_SMALL_COPY_H
-#define BOUNDED_MEMORY_SEC_SMALL_COPY_H
+// Inline copies and fills of small, fixed sizes for the memory and string families: one case per
+// size, reached through a jump table on the count, so each is a handful of straight-line moves.
+// SecCopySmall copies 1 to kSecCopyInlineMax bytes between regions that do not overlap (whole words
+// when both ends are 8-byte aligned, else bytes); SecFillCase stores a word pattern for 1 to
+// kSecFillInlineMax bytes. Include as "common/small_copy.h"; namespace bounded.
+#ifndef BOUNDED_COMMON_SMALL_COPY_H
+#define BOUNDED_COMMON_SMALL_COPY_H
 
 #include <algorithm>
 #include <bit>
@@ -10,6 +13,8 @@
 #include <cstring>
 #include <type_traits>
 #include <utility>
+
+namespace bounded {
 
 // Moves N bytes as whole Block-wide accesses from the start, then one access of the
 // smallest power-of-two width covering the rest, placed to end on the last byte.
@@ -76,5 +81,7 @@ inline void SecCopySmall(void *dest, const void *src, size_t count)
         d[i] = s[i];
     }
 }
+
+} // namespace bounded
 
 #endif
