@@ -11,19 +11,9 @@ namespace {
 // Without an upper size limit in the success test; errors are still classified with it.
 constexpr size_t kNoLimit = SIZE_MAX;
 
-// Only the two commonest fill values get word stores.
-void SecFillSmall(unsigned char *dest, int fill, size_t count)
-{
-    if (SecWordAligned(dest) && (fill == 0 || fill == 255)) {
-        SecFillCase(dest, fill == 0 ? 0 : ~uint64_t{0}, count, std::make_index_sequence<kSecFillInlineMax>{});
-        return;
-    }
-    for (size_t i = 0; i < count; ++i) {
-        dest[i] = static_cast<unsigned char>(fill);
-    }
-}
-
-template <size_t limit> int SecMemcpyOpt(void *dest, size_t destSize, const void *src, size_t count)
+// Forced inline: each entry point holds its own jump table, with no call on the way to it.
+template <size_t limit>
+[[gnu::always_inline]] inline int SecMemcpyOpt(void *dest, size_t destSize, const void *src, size_t count)
 {
     if (SecMemcpyFits(dest, destSize, src, count, limit)) [[likely]] {
         if (count > kSecCopyInlineMax) {
@@ -36,13 +26,14 @@ template <size_t limit> int SecMemcpyOpt(void *dest, size_t destSize, const void
     return SecMemcpyError(dest, destSize, src, count);
 }
 
-template <size_t limit> int SecMemsetOpt(void *dest, size_t destSize, int fill, size_t count)
+template <size_t limit>
+[[gnu::always_inline]] inline int SecMemsetOpt(void *dest, size_t destSize, int fill, size_t count)
 {
     if (SecMemsetFits(dest, destSize, count, limit)) [[likely]] {
         if (count > kSecFillInlineMax) {
             std::memset(dest, fill, count);
         } else if (count != 0) {
-            SecFillSmall(static_cast<unsigned char *>(dest), fill, count);
+            SecFillSmall(dest, fill, count);
         }
         return SEC_OK;
     }
