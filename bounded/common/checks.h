@@ -36,12 +36,10 @@ template <typename Char> constexpr bool IsUsableSize(size_t size)
 }
 
 // True when the bytes-long regions at a and b neither overlap nor coincide; touching regions pass.
-// Both distances are taken modulo the address space, so each side is one subtraction.
+// The public header holds the test, which its inline path shares.
 inline bool RegionsApart(const void *a, const void *b, size_t bytes)
 {
-    auto pa = reinterpret_cast<uintptr_t>(a);
-    auto pb = reinterpret_cast<uintptr_t>(b);
-    return pa - pb >= bytes && pb - pa >= bytes;
+    return SecRegionsApart(a, b, bytes) != 0;
 }
 
 } // namespace bounded

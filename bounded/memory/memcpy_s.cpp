@@ -36,9 +36,9 @@ int SecMemcpyError(void *dest, size_t destSize, const void *src, size_t count)
 } // namespace bounded::memory
 
 using bounded::memory::SecMemcpyError;
-using bounded::memory::SecMemcpyFits;
 
-extern "C" int memcpy_s(void *dest, size_t destSize, const void *src, size_t count)
+// The name in parentheses: the public header makes memcpy_s a macro for its inline path.
+extern "C" int(memcpy_s)(void *dest, size_t destSize, const void *src, size_t count)
 {
     if (SecMemcpyFits(dest, destSize, src, count, SEC_MEM_MAX_LEN)) [[likely]] {
         std::memcpy(dest, src, count);

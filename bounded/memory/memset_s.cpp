@@ -20,9 +20,9 @@ int SecMemsetError(void *dest, size_t destSize, int fill)
 } // namespace bounded::memory
 
 using bounded::memory::SecMemsetError;
-using bounded::memory::SecMemsetFits;
 
-extern "C" int memset_s(void *dest, size_t destSize, int fill, size_t count)
+// The name in parentheses: the public header makes memset_s a macro for its inline path.
+extern "C" int(memset_s)(void *dest, size_t destSize, int fill, size_t count)
 {
     if (SecMemsetFits(dest, destSize, count, SEC_MEM_MAX_LEN)) [[likely]] {
         std::memset(dest, fill, count);
