@@ -89,14 +89,28 @@ constexpr auto kWmemmove = [](wchar_t *dest, size_t, const wchar_t *src, size_t 
     return std::wmemmove(dest, src, count);
 };
 
+// Through the header's inline path: the calls below are the macros, not the exported functions.
+constexpr auto kInlineMemcpy = [](void *dest, size_t destSize, const void *src, size_t count) {
+    return memcpy_s(dest, destSize, src, count);
+};
+constexpr auto kInlineMemmove = [](void *dest, size_t destSize, const void *src, size_t count) {
+    return memmove_s(dest, destSize, src, count);
+};
+constexpr auto kInlineMemset = [](void *dest, size_t destSize, int fill, size_t count) {
+    return memset_s(dest, destSize, fill, count);
+};
+
 const bool kRegistered = [] {
     CompareCopy<unsigned char>("memcpy_s", kOur<memcpy_s>, "glibc-memcpy", kMemcpy, "_memcpy_s_chk");
     CompareCopy<unsigned char>("memcpy_sOptAsm", kOur<memcpy_sOptAsm>, "glibc-memcpy", kMemcpy, "_memcpy_s_chk");
     CompareCopy<unsigned char>("memcpy_sOptTc", kOur<memcpy_sOptTc>, "glibc-memcpy", kMemcpy, "_memcpy_s_chk");
+    CompareCopy<unsigned char>("memcpy_s-inline", kInlineMemcpy, "glibc-memcpy", kMemcpy, "_memcpy_s_chk");
     CompareCopy<unsigned char>("memmove_s", kOur<memmove_s>, "glibc-memmove", kMemmove, "_memmove_s_chk");
+    CompareCopy<unsigned char>("memmove_s-inline", kInlineMemmove, "glibc-memmove", kMemmove, "_memmove_s_chk");
     CompareCopy<wchar_t>("wmemcpy_s", kOur<wmemcpy_s>, "glibc-wmemcpy", kWmemcpy, "_wmemcpy_s_chk");
     CompareCopy<wchar_t>("wmemmove_s", kOur<wmemmove_s>, "glibc-wmemmove", kWmemmove, "_wmemmove_s_chk");
     CompareFill("memset_s", kOur<memset_s>);
+    CompareFill("memset_s-inline", kInlineMemset);
     CompareFill("memset_sOptAsm", kOur<memset_sOptAsm>);
     CompareFill("memset_sOptTc", kOur<memset_sOptTc>);
     return true;

@@ -1,7 +1,7 @@
 // Inline copies and fills of small counts for the memory and string families, written so that no
 // build turns them into a call to the platform's memcpy or memset. SecCopySmall copies 1 to
 // kSecCopyInlineMax bytes between regions that do not overlap (whole words when both ends are
-// 8-byte aligned, else bytes in ascending order); SecFillSmall fills 1 to kSecFillInlineMax bytes
+// 8-byte aligned, else bytes in ascending order); SecFillSmall fills 0 to kSecFillInlineMax bytes
 // (whole words for the fills 0 and 255 on an 8-byte aligned destination, else bytes). Both are
 // forced inline, so the jump table on the count sits in the caller. Include as
 // "common/small_copy.h"; namespace bounded.
@@ -65,10 +65,12 @@ template <size_t N> [[gnu::always_inline]] inline void SecCopyFixed(unsigned cha
     SecBlocksThenTail<N, std::bit_floor(std::min<size_t>(N, 16))>(SecCopyMove{dest, src});
 }
 
-// Fills: 8-byte stores, which the compiler pairs.
+// Fills: 8-byte stores, which the compiler pairs. A count of 0 is a case of its own that stores nothing.
 template <size_t N> [[gnu::always_inline]] inline void SecFillFixed(unsigned char *dest, uint64_t pattern)
 {
-    SecBlocksThenTail<N, std::bit_floor(std::min<size_t>(N, 8))>(SecFillMove{dest, pattern});
+    if constexpr (N != 0) {
+        SecBlocksThenTail<N, std::bit_floor(std::min<size_t>(N, 8))>(SecFillMove{dest, pattern});
+    }
 }
 
 // One case per count; the compiler turns the chain of equal-tests into a jump table.
@@ -83,7 +85,7 @@ template <size_t... I>
 [[gnu::always_inline]] inline void SecFillCase(unsigned char *dest, uint64_t pattern, size_t count,
                                                std::index_sequence<I...>)
 {
-    (void)((count == I + 1 && (SecFillFixed<I + 1>(dest, pattern), true)) || ...);
+    (void)((count == I && (SecFillFixed<I>(dest, pattern), true)) || ...);
 }
 
 inline bool SecWordAligned(const void *p)
@@ -121,12 +123,12 @@ inline void SecFillBytes(unsigned char *dest, unsigned char fill, size_t count)
     SecCopyBytes(d, s, count);
 }
 
-// Fills count bytes, 1 <= count <= kSecFillInlineMax; only the two commonest fill values get words.
+// Fills count bytes, 0 <= count <= kSecFillInlineMax; only the two commonest fill values get words.
 [[gnu::always_inline]] inline void SecFillSmall(void *dest, int fill, size_t count)
 {
     auto *d = static_cast<unsigned char *>(dest);
     if (SecWordAligned(d) && (fill == 0 || fill == 255)) {
-        SecFillCase(d, fill == 0 ? 0 : ~uint64_t{0}, count, std::make_index_sequence<kSecFillInlineMax>{});
+        SecFillCase(d, fill == 0 ? 0 : ~uint64_t{0}, count, std::make_index_sequence<kSecFillInlineMax + 1>{});
         return;
     }
     SecFillBytes(d, static_cast<unsigned char>(fill), count);

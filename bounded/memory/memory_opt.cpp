@@ -32,7 +32,7 @@ template <size_t limit>
     if (SecMemsetFits(dest, destSize, count, limit)) [[likely]] {
         if (count > kSecFillInlineMax) {
             std::memset(dest, fill, count);
-        } else if (count != 0) {
+        } else {
             SecFillSmall(dest, fill, count);
         }
         return SEC_OK;

@@ -26,17 +26,18 @@ BOUNDED_API const char *GetQuvexVersion(unsigned short *versionNumber);
 
 /* The success tests of memcpy_s and memset_s, shared by the exported functions and the inline
  * path below. limit is SEC_MEM_MAX_LEN but in the Tc variants. Regions that touch are apart;
- * both distances are taken modulo the address space, so each side is one subtraction. */
+ * the distance is taken modulo the address space, so each direction is one comparison. */
 static inline int SecRegionsApart(const void *a, const void *b, size_t count)
 {
-    uintptr_t pa = (uintptr_t)a;
-    uintptr_t pb = (uintptr_t)b;
-    return pa - pb >= count && pb - pa >= count;
+    uintptr_t distance = (uintptr_t)a - (uintptr_t)b;
+    return distance >= count && -distance >= count;
 }
 
+/* count - 1 < destSize is 1 <= count <= destSize in one comparison: count 0 wraps to the largest
+ * value, which no destSize exceeds. */
 static inline int SecMemcpyFits(const void *dest, size_t destSize, const void *src, size_t count, size_t limit)
 {
-    return count != 0 && destSize <= limit && dest != NULL && src != NULL && count <= destSize &&
+    return destSize <= limit && count - 1 < destSize && dest != NULL && src != NULL &&
            SecRegionsApart(dest, src, count);
 }
 
