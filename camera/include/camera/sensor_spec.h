@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "camera/otp_record.h"
+
 // The host's fuse-ID record: valid bytes first, zeros after them.
 struct camerafuseid_t {
     uint8_t fuseId[80];
@@ -45,14 +47,14 @@ static_assert(sizeof(_OtpDebugInfo) == 45);
 
 // Camera module makers, as the module-name map gives them.
 enum _camModuleName : int32_t {
-    CAM_MODULE_OFILM = 2,
-    CAM_MODULE_SUNNY = 3,
-    CAM_MODULE_LG = 5,
-    CAM_MODULE_FOXCONN = 6,
-    CAM_MODULE_QTECH = 8,
-    CAM_MODULE_BYD = 10,
-    CAM_MODULE_SHARP = 11,
-    CAM_MODULE_LUXVISIONS = 12,
+    CAM_MODULE_OFILM = kMakerOfilm,
+    CAM_MODULE_SUNNY = kMakerSunny,
+    CAM_MODULE_LG = kMakerLg,
+    CAM_MODULE_FOXCONN = kMakerFoxconn,
+    CAM_MODULE_QTECH = kMakerQtech,
+    CAM_MODULE_BYD = kMakerByd,
+    CAM_MODULE_SHARP = kMakerSharp,
+    CAM_MODULE_LUXVISIONS = kMakerLuxvisions,
     CAM_MODULE_CODE_17 = 17,
     CAM_MODULE_CODE_18 = 18,
 };
