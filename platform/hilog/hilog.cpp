@@ -7,8 +7,17 @@
 
 namespace {
 
-std::mutex g_lock;
-std::vector<hilog_stub::Record> g_records;
+struct Recorded {
+    std::mutex lock;
+    std::vector<hilog_stub::Record> records;
+};
+
+// Never destroyed: a host's static destructors may log after this library's own have run.
+Recorded &Seen()
+{
+    static Recorded *const seen = new Recorded;
+    return *seen;
+}
 
 char LevelLetter(int level)
 {
@@ -38,9 +47,10 @@ namespace hilog_stub {
 
 std::vector<Record> TakeRecords()
 {
-    std::lock_guard<std::mutex> guard(g_lock);
+    Recorded &seen = Seen();
+    std::lock_guard<std::mutex> guard(seen.lock);
     std::vector<Record> taken;
-    taken.swap(g_records);
+    taken.swap(seen.records);
     return taken;
 }
 
@@ -68,7 +78,8 @@ extern "C" __attribute__((visibility("default"))) int HiLogPrintDict(LogType typ
     if (EchoToStderr()) {
         Echo(r);
     }
-    std::lock_guard<std::mutex> guard(g_lock);
-    g_records.push_back(std::move(r));
+    Recorded &seen = Seen();
+    std::lock_guard<std::mutex> guard(seen.lock);
+    seen.records.push_back(std::move(r));
     return 0;
 }
