@@ -39,23 +39,37 @@ bool InsideOtpImage(unsigned int offset, unsigned int length)
     return static_cast<uint64_t>(offset) + length <= kOtpRecordSize;
 }
 
+// Name fragments in byte-wise order, which is also the order they are tried
+// in; null while there is no memory to build the table (a later call tries again).
+const std::map<std::string, int8_t> *SensorTypeTable() noexcept
+{
+    try {
+        static const std::map<std::string, int8_t> table = {
+            {"_BYD", kMakerByd},        {"_FOXCONN", kMakerFoxconn},
+            {"_LG", kMakerLg},          {"_LUXVISIONS", kMakerLuxvisions},
+            {"_M01", kMakerSunny},      {"_M02", kMakerFoxconn},
+            {"_M03", kMakerLuxvisions}, {"_M04", kMakerSamsung},
+            {"_M05", kMakerByd},        {"_M06", kMakerOfilm},
+            {"_M07", kMakerLg},         {"_M08", kMakerSharp},
+            {"_M09", kMakerQtech},      {"_OFILM", kMakerOfilm},
+            {"_QTECH", kMakerQtech},    {"_SAMSUNG", kMakerSamsung},
+            {"_SHARP", kMakerSharp},    {"_SUNNY", kMakerSunny},
+        };
+        return &table;
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
+}
+
 } // namespace
 
 int8_t SensorSpecification::GetSensorType()
 {
-    // Name fragments in byte-wise order, which is also the order they are tried in.
-    static const std::map<std::string, int8_t> sensorTypeTable = {
-        {"_BYD", kMakerByd},        {"_FOXCONN", kMakerFoxconn},
-        {"_LG", kMakerLg},          {"_LUXVISIONS", kMakerLuxvisions},
-        {"_M01", kMakerSunny},      {"_M02", kMakerFoxconn},
-        {"_M03", kMakerLuxvisions}, {"_M04", kMakerSamsung},
-        {"_M05", kMakerByd},        {"_M06", kMakerOfilm},
-        {"_M07", kMakerLg},         {"_M08", kMakerSharp},
-        {"_M09", kMakerQtech},      {"_OFILM", kMakerOfilm},
-        {"_QTECH", kMakerQtech},    {"_SAMSUNG", kMakerSamsung},
-        {"_SHARP", kMakerSharp},    {"_SUNNY", kMakerSunny},
-    };
-    for (const auto &[fragment, code] : sensorTypeTable) {
+    const std::map<std::string, int8_t> *sensorTypeTable = SensorTypeTable();
+    if (sensorTypeTable == nullptr) {
+        return kUnknownSensorType;
+    }
+    for (const auto &[fragment, code] : *sensorTypeTable) {
         if (fragment.size() <= sensorName.size() && sensorName.find(fragment) != std::string::npos) {
             CAMERA_LOG_INFO("sensorName:%{public}s, moduleType:%{public}d", sensorName.c_str(), static_cast<int>(code));
             return code;
@@ -98,8 +112,14 @@ int32_t SensorSpecification::GetOtpDebugInfo(_OtpDebugInfo &info)
 template <typename Byte> void SensorSpecification::AppendOtpBytes(std::vector<Byte> &value, size_t offset, size_t size)
 {
     std::unique_ptr<uint8_t[]> otp = CopyOtpRecord(*this);
-    if (otp != nullptr) {
+    if (otp == nullptr) {
+        return;
+    }
+    // A vector that cannot grow stays empty, as when there is no scratch copy.
+    try {
         value.insert(value.end(), otp.get() + offset, otp.get() + offset + size);
+    } catch (const std::bad_alloc &) {
+        value.clear();
     }
 }
 

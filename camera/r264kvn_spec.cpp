@@ -154,7 +154,7 @@ int32_t R264KVNSpec::GetE2promStatus()
 
 void R264KVNSpec::GetGoldenOtpPath(std::string &path)
 {
-    path = kGoldenOtpPath;
+    AssignOrEmpty(path, kGoldenOtpPath);
 }
 
 } // namespace HalCamera

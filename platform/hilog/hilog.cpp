@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <new>
 
 namespace {
 
@@ -56,9 +57,10 @@ std::vector<Record> TakeRecords()
 
 } // namespace hilog_stub
 
-extern "C" __attribute__((visibility("default"))) int HiLogPrintDict(LogType type, LogLevel level, unsigned int domain,
-                                                                     const char *tag, const LogDictRef *dict,
-                                                                     const char *fmt, ...)
+namespace {
+
+void Keep(LogType type, LogLevel level, unsigned int domain, const char *tag, const LogDictRef *dict, const char *fmt,
+          va_list ap)
 {
     hilog_stub::Record r;
     r.type = type;
@@ -71,15 +73,30 @@ extern "C" __attribute__((visibility("default"))) int HiLogPrintDict(LogType typ
     }
     r.format = fmt;
     r.formatText = fmt != nullptr ? fmt : "";
-    va_list ap;
-    va_start(ap, fmt);
     r.text = hilog_stub::Render(fmt, ap, &r.args);
-    va_end(ap);
     if (EchoToStderr()) {
         Echo(r);
     }
     Recorded &seen = Seen();
     std::lock_guard<std::mutex> guard(seen.lock);
     seen.records.push_back(std::move(r));
-    return 0;
+}
+
+} // namespace
+
+// A C entry point lets no exception out: a message there is no memory for is dropped.
+extern "C" __attribute__((visibility("default"))) int HiLogPrintDict(LogType type, LogLevel level, unsigned int domain,
+                                                                     const char *tag, const LogDictRef *dict,
+                                                                     const char *fmt, ...)
+{
+    va_list ap;
+    va_start(ap, fmt);
+    int result = 0;
+    try {
+        Keep(type, level, domain, tag, dict, fmt, ap);
+    } catch (const std::bad_alloc &) {
+        result = -1;
+    }
+    va_end(ap);
+    return result;
 }

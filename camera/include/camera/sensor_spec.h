@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -58,6 +60,17 @@ enum _camModuleName : int32_t {
     CAM_MODULE_CODE_17 = 17,
     CAM_MODULE_CODE_18 = 18,
 };
+
+// Text answers: an operation that has no memory for the text answers with
+// an empty one, as it answers any failure; no exception reaches the host.
+inline void AssignOrEmpty(std::string &out, std::string_view text) noexcept
+{
+    try {
+        out.assign(text);
+    } catch (const std::bad_alloc &) {
+        out.clear();
+    }
+}
 
 // The host's types; this library only passes them through.
 enum sensor_otp_e : int32_t { SENSOR_OTP_NONE = 0 };
@@ -219,7 +232,7 @@ public:
     bool IsIndependentDevice() override { return false; }
     bool IsSupportFreqAdapt() override { return false; }
     void SetSensorName(std::string name) override { sensorName = std::move(name); }
-    void GetSensorName(std::string &name) override { name = sensorName; }
+    void GetSensorName(std::string &name) override { AssignOrEmpty(name, sensorName); }
     int32_t GetChipId() override { return kSpecNotAvailable; }
     bool IsPublishedCamera() override { return true; }
     bool IsNeedMipiSwitch(int, int) override { return false; }
