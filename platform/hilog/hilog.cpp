@@ -13,11 +13,26 @@ struct Recorded {
     std::vector<hilog_stub::Record> records;
 };
 
-// Never destroyed: a host's static destructors may log after this library's own have run.
+// A host's static destructors may log after this library's own have run, so
+// the records are not a static object: they are made on first use and
+// released only when the library is finalised, after every exit handler.
+Recorded *g_recorded = nullptr;
+
+Recorded *MakeRecorded()
+{
+    g_recorded = new Recorded;
+    return g_recorded;
+}
+
 Recorded &Seen()
 {
-    static Recorded *const seen = new Recorded;
+    static Recorded *const seen = MakeRecorded();
     return *seen;
+}
+
+__attribute__((destructor)) void ReleaseRecorded()
+{
+    delete g_recorded;
 }
 
 char LevelLetter(int level)
