@@ -2,8 +2,8 @@
 // the plug-in: the offset and length of every field that the plug-in or a
 // host tool reads or writes (module id, vendor id, checksummed bytes and
 // checksum, serial number in the raw image and in the serial field, fuse ID,
-// EEPROM-present byte, raw area, debug header, AWB bytes), and the codes of
-// the module makers that sensor names name.
+// EEPROM-present byte, raw area, debug header, AWB bytes), and the type codes
+// and names of the module makers that sensor names refer to.
 #ifndef CAMERA_OTP_RECORD_H
 #define CAMERA_OTP_RECORD_H
 
