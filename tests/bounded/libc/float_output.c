@@ -115,6 +115,16 @@ static void heap_directives(void)
     check_format("%600.1e", got, text, want);
 }
 
+/* 2^16383, the largest power of two of both long double formats: 4932 digits, all exact. */
+static void largest_long_double(void)
+{
+    static char text[5000];
+    int got = sprintf_s(text, sizeof text, "%Lf", 0x1p16383L);
+    check_int("%Lf of 2^16383: length", got, 4932 + 7);
+    check_int("%Lf of 2^16383: first digits", strncmp(text, "59486574767861588254", 20), 0);
+    check_text("%Lf of 2^16383: last digits", got == 4939 ? text + 4939 - 16 : text, "982033408.000000");
+}
+
 static void wide_directives(void)
 {
     static const struct {
@@ -142,5 +152,6 @@ void float_output_rows(void)
     table_directives();
     star_directives();
     heap_directives();
+    largest_long_double();
     wide_directives();
 }

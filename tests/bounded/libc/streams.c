@@ -160,6 +160,27 @@ static void pipes(void)
     }
 }
 
+/* fscanf_s on stdin reads as scanf_s: character by character, the space after 12 stays waiting. */
+static void standard_input(void)
+{
+    char path[] = "/tmp/platform_test_stdin_XXXXXX";
+    int fd = mkstemp(path);
+    if (fd < 0 || write(fd, "12 34", 5) != 5 || freopen(path, "r", stdin) == NULL) {
+        check_int("standard input from a file", 0, 1);
+    } else {
+        int value = 0;
+        check_int("fscanf_s(stdin) of \"12 34\"", fscanf_s(stdin, "%d", &value), 1);
+        check_int("fscanf_s(stdin) of \"12 34\"", value, 12);
+        check_int("fscanf_s(stdin): the space still waiting", getchar(), ' ');
+        check_int("scanf_s of the rest", scanf_s("%d", &value), 1);
+        check_int("scanf_s of the rest", value, 34);
+    }
+    if (fd >= 0) {
+        close(fd);
+        unlink(path);
+    }
+}
+
 void stream_rows(void)
 {
     setlocale(LC_ALL, "C");
@@ -168,4 +189,5 @@ void stream_rows(void)
     many_calls();
     wide_files();
     pipes();
+    standard_input();
 }
