@@ -586,6 +586,11 @@ private:
 
 template <typename CharT> int FormatText(CharT *dest, int destSize, const CharT *format, va_list *args)
 {
+    if constexpr (sizeof(CharT) == 1) {
+        if (IsLoneDouble(format)) {
+            return FormatLoneDouble(dest, destSize, format, args);
+        }
+    }
     FormatEngine<CharT> engine(dest, destSize, args);
     return engine.Run(format);
 }

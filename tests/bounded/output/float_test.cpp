@@ -91,6 +91,22 @@ TEST(FloatOutput, UnreachablePrecisionFailsTheCall)
     EXPECT_EQ(Narrow(3, "abcd%.214748012f", 1.5), Cut("ab"));
 }
 
+TEST(FloatOutput, LoneDirectiveEndsAsTheSameDirectiveAmongOthers)
+{
+    // A format of one double directive goes to the platform directly; an empty '%s' after it keeps the
+    // same text on the engine's own path, at every capacity.
+    const char *const formats[] = {"%f", "%.3f", "%-+#09.2e", "%lg", "%12.f", "% G", "%.99f", "%99.1F"};
+    for (const char *format : formats) {
+        std::string withText = std::string(format) + "%s";
+        for (double value : {1.5, -2.25e-7, 1e300, -0.0}) {
+            for (size_t capacity : {1, 2, 5, 9, 16, 128, 512}) {
+                EXPECT_EQ(Narrow(capacity, format, value), Narrow(capacity, withText.c_str(), value, ""))
+                    << format << " of " << value << ", capacity " << capacity;
+            }
+        }
+    }
+}
+
 TEST(FloatOutput, LongDirectiveStillFormats)
 {
     EXPECT_EQ(Narrow(32, "%+-0000000010.3f|", 1.5), Done("+1.500    |"));
