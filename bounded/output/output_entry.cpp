@@ -62,10 +62,8 @@ int FormatCounted(char *dest, size_t destSize, size_t count, const char *format,
     if (destSize <= count) {
         return FormatWhole(dest, destSize, format, args);
     }
+    /* A refused text was emptied by the engine, a cut one is kept. */
     int result = FormatText(dest, static_cast<int>(count + 1), format, args);
-    if (result == SEC_FMT_REFUSED) {
-        dest[0] = '\0';
-    }
     return result < 0 ? -1 : result;
 }
 
@@ -75,15 +73,9 @@ int FormatTruncated(char *dest, size_t destSize, const char *format, va_list *ar
     if (!ArgumentsUsable(dest, destSize, format)) {
         return -1;
     }
+    /* A refused text was emptied by the engine. */
     int result = FormatText(dest, static_cast<int>(destSize), format, args);
-    if (result == SEC_FMT_TRUNCATED) {
-        return static_cast<int>(destSize - 1);
-    }
-    if (result < 0) {
-        dest[0] = '\0';
-        return -1;
-    }
-    return result;
+    return result == SEC_FMT_TRUNCATED ? static_cast<int>(destSize - 1) : result;
 }
 
 } // namespace
