@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/text_traits.h"
 #include "format_directive.h"
 #include "format_float.h"
 #include "format_tables.h"
@@ -464,9 +465,9 @@ private:
         }
         size_t len = 0;
         if (dir_.precision < 0) {
-            len = std::strlen(text);
+            len = TextTraits<char>::Length(text);
         } else if (dir_.precision > 0) {
-            len = strnlen(text, static_cast<size_t>(dir_.precision));
+            len = TextTraits<char>::Length(text, static_cast<size_t>(dir_.precision));
         }
         dir_.SetNarrowText(text, TextLength(len));
     }
@@ -479,7 +480,7 @@ private:
         size_t len = 0;
         if (dir_.precision != 0) {
             /* No precision reads as the largest unsigned 32-bit bound. */
-            len = wcsnlen(text, static_cast<std::uint32_t>(dir_.precision));
+            len = TextTraits<wchar_t>::Length(text, static_cast<std::uint32_t>(dir_.precision));
         }
         dir_.SetWideText(text, TextLength(len));
     }

@@ -2,6 +2,8 @@
 #include <cstdarg>
 
 #include "bounded/bounded.h"
+#include "common/args_copy.h"
+#include "common/checks.h"
 #include "format_engine.h"
 #include "output_sink.h"
 
@@ -11,16 +13,11 @@ namespace {
 /* Largest count of vsnprintf_s, so that count + 1 is still a usable capacity. */
 constexpr size_t SEC_FMT_COUNT_MAX = SEC_MEM_MAX_LEN - 1;
 
-template <typename CharT> constexpr size_t DestLimit()
-{
-    return sizeof(CharT) == 1 ? SEC_MEM_MAX_LEN : SEC_WIDE_MAX_LEN;
-}
-
 /* A usable destination is emptied when another argument is not usable. */
 template <typename CharT>
 bool ArgumentsUsable(CharT *dest, size_t destSize, const CharT *format, bool othersUsable = true)
 {
-    if (dest == nullptr || destSize == 0 || destSize > DestLimit<CharT>()) {
+    if (dest == nullptr || !IsUsableSize<CharT>(destSize)) {
         return false;
     }
     if (format == nullptr || !othersUsable) {
@@ -87,32 +84,32 @@ namespace out = bounded::output;
 
 extern "C" int SecVsnprintfImpl(char *dest, size_t destSize, const char *format, va_list args)
 {
-    return out::FormatChecked(dest, destSize, format, out::ArgsCopy(args).List());
+    return out::FormatChecked(dest, destSize, format, bounded::ArgsCopy(args).List());
 }
 
 extern "C" int SecVswprintfImpl(wchar_t *dest, size_t destSize, const wchar_t *format, va_list args)
 {
-    return out::FormatChecked(dest, destSize, format, out::ArgsCopy(args).List());
+    return out::FormatChecked(dest, destSize, format, bounded::ArgsCopy(args).List());
 }
 
 extern "C" int vsprintf_s(char *dest, size_t destSize, const char *format, va_list args)
 {
-    return out::FormatWhole(dest, destSize, format, out::ArgsCopy(args).List());
+    return out::FormatWhole(dest, destSize, format, bounded::ArgsCopy(args).List());
 }
 
 extern "C" int vswprintf_s(wchar_t *dest, size_t destSize, const wchar_t *format, va_list args)
 {
-    return out::FormatWhole(dest, destSize, format, out::ArgsCopy(args).List());
+    return out::FormatWhole(dest, destSize, format, bounded::ArgsCopy(args).List());
 }
 
 extern "C" int vsnprintf_s(char *dest, size_t destSize, size_t count, const char *format, va_list args)
 {
-    return out::FormatCounted(dest, destSize, count, format, out::ArgsCopy(args).List());
+    return out::FormatCounted(dest, destSize, count, format, bounded::ArgsCopy(args).List());
 }
 
 extern "C" int vsnprintf_truncated_s(char *dest, size_t destSize, const char *format, va_list args)
 {
-    return out::FormatTruncated(dest, destSize, format, out::ArgsCopy(args).List());
+    return out::FormatTruncated(dest, destSize, format, bounded::ArgsCopy(args).List());
 }
 
 extern "C" int sprintf_s(char *dest, size_t destSize, const char *format, ...)
