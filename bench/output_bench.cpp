@@ -83,7 +83,10 @@ const bool kRegistered = [] {
     COMPARE_FORMAT("snprintf_s mixed", 46, "{} {} {:08x} {} {:<10} {}", "%d %s %08x %c %-10s %llu", -42, "hello",
                    0xbeefu, 'c', "left", 12345678901234ull);
     COMPARE_FORMAT("snprintf_s %s", 64, "{}", "%s", kText64.c_str());
+    // The whole format one double directive: it goes to the platform directly.
     COMPARE_FORMAT("snprintf_s %.3f", 5, "{:.3f}", "%.3f", 3.14159265);
+    // The same directive after text: the engine's own float path.
+    COMPARE_FORMAT("snprintf_s t=%.3f", 7, "t={:.3f}", "t=%.3f", 3.14159265);
     COMPARE_FORMAT("snprintf_s %p", 14, "{}", "%p", kPointer);
     return true;
 }();

@@ -168,13 +168,13 @@ FormatModel ModelFormat(const std::basic_string<Char> &format, StarValue star)
             } else {
                 const bool longDouble = isLongDouble;
                 const long p = precision < 0 ? 6 : precision;
+                m.args.push_back({longDouble ? ArgKind::LongDouble : ArgKind::Double, -1});
                 if (p > (longDouble ? 214743388 : 214748011)) {
-                    plain = false; // dropped: its value is not taken
-                } else {
-                    m.args.push_back({longDouble ? ArgKind::LongDouble : ArgKind::Double, -1});
-                    m.tooSlow = m.tooSlow || p > 4096 || width > 4096;
-                    plain = plain && (modifiers.empty() || modifiers == "L" || modifiers == "l");
+                    m.platformLike = false;
+                    return m; // the directive takes its value, then fails and ends the call
                 }
+                m.tooSlow = m.tooSlow || p > 4096 || width > 4096;
+                plain = plain && (modifiers.empty() || modifiers == "L" || modifiers == "l");
             }
             m.platformLike = m.platformLike && plain && width <= 4096;
             break;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/text_traits.h"
 #include "format_directive.h"
 #include "format_float.h"
 #include "format_tables.h"
@@ -464,14 +465,11 @@ private:
         }
         size_t len = 0;
         if (dir_.precision < 0) {
-            len = std::strlen(text);
-            if (len > INT32_MAX) {
-                len = 0;
-            }
+            len = TextTraits<char>::Length(text);
         } else if (dir_.precision > 0) {
-            len = strnlen(text, static_cast<size_t>(dir_.precision));
+            len = TextTraits<char>::Length(text, static_cast<size_t>(dir_.precision));
         }
-        dir_.SetNarrowText(text, static_cast<int>(len));
+        dir_.SetNarrowText(text, TextLength(len));
     }
 
     void SecDecodeTypeSwchar(const wchar_t *text)
@@ -482,13 +480,14 @@ private:
         size_t len = 0;
         if (dir_.precision != 0) {
             /* No precision reads as the largest unsigned 32-bit bound. */
-            len = wcsnlen(text, static_cast<std::uint32_t>(dir_.precision));
-            if (len >= (size_t{1} << 29)) {
-                len = 0;
-            }
+            len = TextTraits<wchar_t>::Length(text, static_cast<std::uint32_t>(dir_.precision));
         }
-        dir_.SetWideText(text, static_cast<int>(len));
+        dir_.SetWideText(text, TextLength(len));
     }
+
+    /* A text longer than any destination is cut to a length that still overflows every one of them, so
+     * it ends the call as a text that does not fit. */
+    static int TextLength(size_t len) { return len > INT32_MAX ? INT32_MAX : static_cast<int>(len); }
 
     /* A field that fits whole and needs no conversion is stored under one claim of room. */
     bool EmitField()
@@ -543,36 +542,34 @@ private:
         return true;
     }
 
-    template <typename Value>
-    int FormatFloatArgument(char *buffer, size_t size, const char *directive, const StarArguments &star)
-    {
-        return FormatFloatValue(buffer, size, directive, star, va_arg(*args_, Value));
-    }
-
-    /* The platform formats the value with the caller's flags, width and precision; its text is
-     * copied as it is. A directive it cannot serve is dropped without taking its value. */
+    /* The platform formats the value with the caller's flags and the engine's width and precision; its
+     * text is copied as it is. */
     bool ConvertFloat(const CharT *letter)
     {
         if (dir_.precision < 0) {
             dir_.precision = 6;
         }
-        bool longDouble = dir_.Has(FMT_LONG_DOUBLE);
-        size_t size = FloatBufferSize(dir_.precision, dir_.width, longDouble);
+        return dir_.Has(FMT_LONG_DOUBLE) ? FormatFloat(letter, va_arg(*args_, long double))
+                                         : FormatFloat(letter, va_arg(*args_, double));
+    }
+
+    /* The value is taken before anything can fail, so a directive that cannot be served leaves later
+     * directives their own arguments; it fails the call rather than vanish from the text. */
+    template <typename Value> bool FormatFloat(const CharT *letter, Value value)
+    {
+        size_t size = FloatBufferSize(dir_.precision, dir_.width, dir_.Has(FMT_LONG_DOUBLE));
         if (size == 0) {
-            return true;
+            return false;
         }
         DirectiveBuffer buffer(dir_.scratch.text, SEC_FMT_SCRATCH_LEN, size);
         if (buffer.Data() == nullptr) {
-            return true;
+            return false;
         }
-        DirectiveCopy<CharT> directive(directiveStart_, lengthStart_, letter, longDouble);
+        DirectiveCopy<CharT> directive(directiveStart_, lengthStart_ != nullptr ? lengthStart_ : letter, letter, dir_);
         if (directive.Text() == nullptr) {
-            return true;
+            return false;
         }
-        StarArguments star{dir_.widthFromArgs, dir_.Has(FMT_LEFT) ? -dir_.width : dir_.width, dir_.precisionFromArgs,
-                           dir_.precision};
-        int len = longDouble ? FormatFloatArgument<long double>(buffer.Data(), size, directive.Text(), star)
-                             : FormatFloatArgument<double>(buffer.Data(), size, directive.Text(), star);
+        int len = SecFormatFloat(buffer.Data(), size, directive.Text(), value);
         if (len <= 0 || static_cast<size_t>(len) >= size) {
             return true;
         }
@@ -590,6 +587,11 @@ private:
 
 template <typename CharT> int FormatText(CharT *dest, int destSize, const CharT *format, va_list *args)
 {
+    if constexpr (sizeof(CharT) == 1) {
+        if (IsLoneDouble(format)) {
+            return FormatLoneDouble(dest, destSize, format, args);
+        }
+    }
     FormatEngine<CharT> engine(dest, destSize, args);
     return engine.Run(format);
 }

@@ -15,20 +15,6 @@ template <typename CharT> int FormatText(CharT *dest, int destSize, const CharT 
 extern template int FormatText<char>(char *, int, const char *, va_list *);
 extern template int FormatText<wchar_t>(wchar_t *, int, const wchar_t *, va_list *);
 
-/* A caller's list stays where it is: the engine works on a copy. */
-class ArgsCopy {
-public:
-    explicit ArgsCopy(va_list args) { va_copy(copy_, args); }
-    ~ArgsCopy() { va_end(copy_); }
-    ArgsCopy(const ArgsCopy &) = delete;
-    ArgsCopy &operator=(const ArgsCopy &) = delete;
-
-    va_list *List() { return &copy_; }
-
-private:
-    va_list copy_;
-};
-
 } // namespace bounded::output
 
 #endif

@@ -55,18 +55,28 @@ constexpr std::array<std::uint8_t, 256> MakeCharClassTable()
 
 constexpr std::array<std::uint8_t, 256> charClassTable = MakeCharClassTable();
 
-/* Next state, indexed [current state][class of the character read]. */
-constexpr std::uint8_t nextStateTable[ST_COUNT][CL_COUNT] = {
-    /*                OTHER PERCENT DOT STAR ZERO DIGIT FLAG LENGTH CONVERSION */
-    /* LITERAL    */ {0, 1, 0, 0, 0, 0, 0, 0, 0},
-    /* PERCENT    */ {8, 0, 4, 3, 2, 3, 2, 6, 7},
-    /* FLAG       */ {8, 8, 4, 3, 2, 3, 2, 6, 7},
-    /* WIDTH      */ {8, 8, 4, 8, 3, 3, 2, 6, 7},
-    /* DOT        */ {8, 8, 8, 5, 5, 5, 8, 6, 7},
-    /* PRECISION  */ {8, 8, 8, 8, 5, 5, 8, 6, 7},
-    /* LENGTH     */ {8, 8, 8, 8, 8, 8, 8, 6, 7},
-    /* CONVERSION */ {0, 1, 0, 0, 0, 0, 0, 0, 0},
-    /* INVALID    */ {0, 0, 0, 0, 0, 0, 0, 0, 0},
+/* Next state, indexed [current state][class of the character read]; one row per current state, its
+ * cells in the order of the classes: OTHER PERCENT DOT STAR ZERO DIGIT FLAG LENGTH CONVERSION. */
+constexpr ParseState nextStateTable[ST_COUNT][CL_COUNT] = {
+    /* ST_LITERAL */
+    {ST_LITERAL, ST_PERCENT, ST_LITERAL, ST_LITERAL, ST_LITERAL, ST_LITERAL, ST_LITERAL, ST_LITERAL, ST_LITERAL},
+    /* ST_PERCENT: "%%" is literal text */
+    {ST_INVALID, ST_LITERAL, ST_DOT, ST_WIDTH, ST_FLAG, ST_WIDTH, ST_FLAG, ST_LENGTH, ST_CONVERSION},
+    /* ST_FLAG */
+    {ST_INVALID, ST_INVALID, ST_DOT, ST_WIDTH, ST_FLAG, ST_WIDTH, ST_FLAG, ST_LENGTH, ST_CONVERSION},
+    /* ST_WIDTH: a flag may follow width digits */
+    {ST_INVALID, ST_INVALID, ST_DOT, ST_INVALID, ST_WIDTH, ST_WIDTH, ST_FLAG, ST_LENGTH, ST_CONVERSION},
+    /* ST_DOT */
+    {ST_INVALID, ST_INVALID, ST_INVALID, ST_PRECISION, ST_PRECISION, ST_PRECISION, ST_INVALID, ST_LENGTH,
+     ST_CONVERSION},
+    /* ST_PRECISION */
+    {ST_INVALID, ST_INVALID, ST_INVALID, ST_INVALID, ST_PRECISION, ST_PRECISION, ST_INVALID, ST_LENGTH, ST_CONVERSION},
+    /* ST_LENGTH */
+    {ST_INVALID, ST_INVALID, ST_INVALID, ST_INVALID, ST_INVALID, ST_INVALID, ST_INVALID, ST_LENGTH, ST_CONVERSION},
+    /* ST_CONVERSION: what follows a directive reads as after literal text */
+    {ST_LITERAL, ST_PERCENT, ST_LITERAL, ST_LITERAL, ST_LITERAL, ST_LITERAL, ST_LITERAL, ST_LITERAL, ST_LITERAL},
+    /* ST_INVALID: never a current state */
+    {ST_LITERAL, ST_LITERAL, ST_LITERAL, ST_LITERAL, ST_LITERAL, ST_LITERAL, ST_LITERAL, ST_LITERAL, ST_LITERAL},
 };
 
 /* Characters above 0x7e never take part in a directive. */
@@ -82,7 +92,7 @@ template <typename CharT> constexpr CharClass ClassOf(CharT c)
 
 constexpr ParseState NextState(ParseState state, CharClass cls)
 {
-    return static_cast<ParseState>(nextStateTable[state][cls]);
+    return nextStateTable[state][cls];
 }
 
 /* Outside a directive every character but '%' stays literal text; the engines copy such runs whole. */

@@ -2,6 +2,8 @@
 #include <cstdarg>
 
 #include "bounded/bounded.h"
+#include "common/args_copy.h"
+#include "common/checks.h"
 #include "format_engine.h"
 #include "output_sink.h"
 
@@ -11,16 +13,11 @@ namespace {
 /* Largest count of vsnprintf_s, so that count + 1 is still a usable capacity. */
 constexpr size_t SEC_FMT_COUNT_MAX = SEC_MEM_MAX_LEN - 1;
 
-template <typename CharT> constexpr size_t DestLimit()
-{
-    return sizeof(CharT) == 1 ? SEC_MEM_MAX_LEN : SEC_WIDE_MAX_LEN;
-}
-
 /* A usable destination is emptied when another argument is not usable. */
 template <typename CharT>
 bool ArgumentsUsable(CharT *dest, size_t destSize, const CharT *format, bool othersUsable = true)
 {
-    if (dest == nullptr || destSize == 0 || destSize > DestLimit<CharT>()) {
+    if (dest == nullptr || !IsUsableSize<CharT>(destSize)) {
         return false;
     }
     if (format == nullptr || !othersUsable) {
@@ -62,10 +59,8 @@ int FormatCounted(char *dest, size_t destSize, size_t count, const char *format,
     if (destSize <= count) {
         return FormatWhole(dest, destSize, format, args);
     }
+    /* A refused text was emptied by the engine, a cut one is kept. */
     int result = FormatText(dest, static_cast<int>(count + 1), format, args);
-    if (result == SEC_FMT_REFUSED) {
-        dest[0] = '\0';
-    }
     return result < 0 ? -1 : result;
 }
 
@@ -75,15 +70,9 @@ int FormatTruncated(char *dest, size_t destSize, const char *format, va_list *ar
     if (!ArgumentsUsable(dest, destSize, format)) {
         return -1;
     }
+    /* A refused text was emptied by the engine. */
     int result = FormatText(dest, static_cast<int>(destSize), format, args);
-    if (result == SEC_FMT_TRUNCATED) {
-        return static_cast<int>(destSize - 1);
-    }
-    if (result < 0) {
-        dest[0] = '\0';
-        return -1;
-    }
-    return result;
+    return result == SEC_FMT_TRUNCATED ? static_cast<int>(destSize - 1) : result;
 }
 
 } // namespace
@@ -95,32 +84,32 @@ namespace out = bounded::output;
 
 extern "C" int SecVsnprintfImpl(char *dest, size_t destSize, const char *format, va_list args)
 {
-    return out::FormatChecked(dest, destSize, format, out::ArgsCopy(args).List());
+    return out::FormatChecked(dest, destSize, format, bounded::ArgsCopy(args).List());
 }
 
 extern "C" int SecVswprintfImpl(wchar_t *dest, size_t destSize, const wchar_t *format, va_list args)
 {
-    return out::FormatChecked(dest, destSize, format, out::ArgsCopy(args).List());
+    return out::FormatChecked(dest, destSize, format, bounded::ArgsCopy(args).List());
 }
 
 extern "C" int vsprintf_s(char *dest, size_t destSize, const char *format, va_list args)
 {
-    return out::FormatWhole(dest, destSize, format, out::ArgsCopy(args).List());
+    return out::FormatWhole(dest, destSize, format, bounded::ArgsCopy(args).List());
 }
 
 extern "C" int vswprintf_s(wchar_t *dest, size_t destSize, const wchar_t *format, va_list args)
 {
-    return out::FormatWhole(dest, destSize, format, out::ArgsCopy(args).List());
+    return out::FormatWhole(dest, destSize, format, bounded::ArgsCopy(args).List());
 }
 
 extern "C" int vsnprintf_s(char *dest, size_t destSize, size_t count, const char *format, va_list args)
 {
-    return out::FormatCounted(dest, destSize, count, format, out::ArgsCopy(args).List());
+    return out::FormatCounted(dest, destSize, count, format, bounded::ArgsCopy(args).List());
 }
 
 extern "C" int vsnprintf_truncated_s(char *dest, size_t destSize, const char *format, va_list args)
 {
-    return out::FormatTruncated(dest, destSize, format, out::ArgsCopy(args).List());
+    return out::FormatTruncated(dest, destSize, format, bounded::ArgsCopy(args).List());
 }
 
 extern "C" int sprintf_s(char *dest, size_t destSize, const char *format, ...)

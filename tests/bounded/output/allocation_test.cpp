@@ -78,7 +78,7 @@ TEST(OutputAllocation, LongDoubleAlwaysTakesAHeapBuffer)
     EXPECT_EQ(allocations.frees, 1);
 }
 
-TEST(OutputAllocation, FloatDirectiveWithoutMemoryIsDroppedAndReleasesWhatItTook)
+TEST(OutputAllocation, FloatDirectiveWithoutMemoryFailsAndReleasesWhatItTook)
 {
     struct Case {
         const char *format;
@@ -93,13 +93,12 @@ TEST(OutputAllocation, FloatDirectiveWithoutMemoryIsDroppedAndReleasesWhatItTook
         {"a%+-00000000000000000000000000000000600.1f|%f", 2, {602, 42}, 1},
     };
     for (const Case &c : cases) {
-        char dest[64] = {};
+        char dest[64] = {'x'};
         int result = 0;
         Allocations allocations =
             Recorded([&] { result = snprintf_truncated_s(dest, sizeof dest, c.format, 1.5, 2.5); }, c.failFrom);
-        // The dropped directive leaves its value to the next one.
-        EXPECT_EQ(result, 10) << c.format;
-        EXPECT_STREQ(dest, "a|1.500000") << c.format;
+        EXPECT_EQ(result, -1) << c.format;
+        EXPECT_STREQ(dest, "") << c.format;
         EXPECT_EQ(allocations.sizes, c.sizes) << c.format;
         EXPECT_EQ(allocations.frees, c.frees) << c.format;
     }

@@ -123,6 +123,33 @@ TEST(OutputEntry, WideWholeText)
     EXPECT_TRUE(dest.GuardsIntact());
 }
 
+// Eight doubles and two ints use up the argument registers, so the rest come from the stack: a float
+// directive that left its value there would hand the double's bits to the '%s' as a pointer.
+#define UNSERVABLE_FLOAT_FORMAT "%.0f%.0f%.0f%.0f%.0f%.0f%.0f%.0f%d%d[%.*f][%s]"
+#define UNSERVABLE_FLOAT_ARGS 1., 2., 3., 4., 5., 6., 7., 8., 9, 10, 214748012, 1.5, "text"
+
+TEST(OutputEntry, UnservableFloatDirectiveFailsEveryEntryPoint)
+{
+    char dest[256] = {'x'};
+    EXPECT_EQ(snprintf_s(dest, sizeof dest, sizeof dest - 1, UNSERVABLE_FLOAT_FORMAT, UNSERVABLE_FLOAT_ARGS), -1);
+    EXPECT_STREQ(dest, "");
+    dest[0] = 'x';
+    EXPECT_EQ(snprintf_s(dest, sizeof dest, 4, UNSERVABLE_FLOAT_FORMAT, UNSERVABLE_FLOAT_ARGS), -1);
+    EXPECT_STREQ(dest, "1234");
+    dest[0] = 'x';
+    EXPECT_EQ(sprintf_s(dest, sizeof dest, UNSERVABLE_FLOAT_FORMAT, UNSERVABLE_FLOAT_ARGS), -1);
+    EXPECT_STREQ(dest, "");
+    dest[0] = 'x';
+    EXPECT_EQ(snprintf_truncated_s(dest, sizeof dest, UNSERVABLE_FLOAT_FORMAT, UNSERVABLE_FLOAT_ARGS), -1);
+    EXPECT_STREQ(dest, "");
+    dest[0] = 'x';
+    EXPECT_EQ(Call(Family::Truncated, dest, sizeof dest, 0, UNSERVABLE_FLOAT_FORMAT, UNSERVABLE_FLOAT_ARGS), -1);
+    EXPECT_STREQ(dest, "");
+    wchar_t wide[256] = {L'x'};
+    EXPECT_EQ(swprintf_s(wide, 256, L"" UNSERVABLE_FLOAT_FORMAT, UNSERVABLE_FLOAT_ARGS), -1);
+    EXPECT_STREQ(wide, L"");
+}
+
 TEST(OutputEntry, VariadicFormsPassTheirArguments)
 {
     char dest[32];

@@ -70,13 +70,41 @@ TEST(FloatOutput, WidthAndPrecisionFromArguments)
     EXPECT_EQ(Narrow(32, "%*.*f|%d", -8, 2, 1.5, 9), Done("1.50    |9"));
 }
 
-TEST(FloatOutput, UnreachablePrecisionDropsTheDirectiveAndLeavesItsValue)
+TEST(FloatOutput, PlatformSeesTheWidthAndPrecisionTheEngineDecided)
 {
-    // The dropped directive does not take its value: the next one gets it.
-    EXPECT_EQ(Narrow(32, "a%.214748012fb%f", 1.5, 2.5), Done("ab1.500000"));
-    EXPECT_EQ(Narrow(32, "a%.214743389Lfb%Lf", 1.5L, 2.5L), Done("ab1.500000"));
-    // Star arguments were taken while parsing.
-    EXPECT_EQ(Narrow(32, "a%.*fb%d", 214748012, 1.5, 7), Done("ab7"));
+    // Digits after '*' are ignored, and digits after a flag start a new width, as for integers.
+    EXPECT_EQ(Narrow(32, "[%*5f]", 1, 1.5), Done("[1.500000]"));
+    EXPECT_EQ(Narrow(32, "[%*5.1f]", -6, 1.5), Done("[1.5   ]"));
+    EXPECT_EQ(Narrow(32, "[%.*3f]", 1, 1.5), Done("[1.5]"));
+    EXPECT_EQ(Narrow(32, "[%9-6.1f]", 1.5), Done("[1.5   ]"));
+    EXPECT_EQ(Narrow(32, "[%9+6.1f]", 1.5), Done("[  +1.5]"));
+    EXPECT_EQ(Wide(32, L"[%*5.1f]", 5, 1.5), Done(L"[  1.5]"));
+}
+
+TEST(FloatOutput, UnreachablePrecisionFailsTheCall)
+{
+    EXPECT_EQ(Narrow(32, "a%.214748012fb%f", 1.5, 2.5), Refused());
+    EXPECT_EQ(Narrow(32, "a%.214743389Lfb%Lf", 1.5L, 2.5L), Refused());
+    EXPECT_EQ(Narrow(32, "a%.*fb%d", 214748012, 1.5, 7), Refused());
+    EXPECT_EQ(Wide(32, L"a%.*fb%d", 214748012, 1.5, 7), RefusedWide());
+    // After a refused write the failure is a cut text.
+    EXPECT_EQ(Narrow(3, "abcd%.214748012f", 1.5), Cut("ab"));
+}
+
+TEST(FloatOutput, LoneDirectiveEndsAsTheSameDirectiveAmongOthers)
+{
+    // A format of one double directive goes to the platform directly; an empty '%s' after it keeps the
+    // same text on the engine's own path, at every capacity.
+    const char *const formats[] = {"%f", "%.3f", "%-+#09.2e", "%lg", "%12.f", "% G", "%.99f", "%99.1F"};
+    for (const char *format : formats) {
+        std::string withText = std::string(format) + "%s";
+        for (double value : {1.5, -2.25e-7, 1e300, -0.0}) {
+            for (size_t capacity : {1, 2, 5, 9, 16, 128, 512}) {
+                EXPECT_EQ(Narrow(capacity, format, value), Narrow(capacity, withText.c_str(), value, ""))
+                    << format << " of " << value << ", capacity " << capacity;
+            }
+        }
+    }
 }
 
 TEST(FloatOutput, LongDirectiveStillFormats)
