@@ -228,6 +228,9 @@ int swscanf_s(const wchar_t *input, const wchar_t *format, ...)
 
 void SecClearDestBuf(const char *input, const char *format, va_list args)
 {
+    if (input == nullptr || format == nullptr) {
+        return;
+    }
     SecWithOwnCopy(args, [&](va_list *own) {
         ClearFirstDestination(input, format, own);
         return 0;
@@ -236,6 +239,9 @@ void SecClearDestBuf(const char *input, const char *format, va_list args)
 
 void SecClearDestBufW(const wchar_t *input, const wchar_t *format, va_list args)
 {
+    if (input == nullptr || format == nullptr) {
+        return;
+    }
     SecWithOwnCopy(args, [&](va_list *own) {
         ClearFirstDestination(input, format, own);
         return 0;
@@ -244,7 +250,7 @@ void SecClearDestBufW(const wchar_t *input, const wchar_t *format, va_list args)
 
 char *gets_s(char *dest, size_t destSize)
 {
-    if (dest == nullptr || destSize == 0 || destSize > SEC_MEM_MAX_LEN) {
+    if (dest == nullptr || destSize == 0 || destSize > SEC_MEM_MAX_LEN || stdin == nullptr) {
         return nullptr;
     }
     if (fgets(dest, static_cast<int>(destSize), stdin) == nullptr) {

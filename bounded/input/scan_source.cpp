@@ -52,7 +52,7 @@ template <typename Char> size_t ReadMarkProbe(SecInputSource *source)
     }
     const size_t got = fread(source->blockStart, 1, Traits::kMarkSize, source->file);
     if (Traits::IsMark(source->blockStart, got)) {
-        source->markSkipped = got;
+        source->startPos = static_cast<long>(got);
         return 0;
     }
     return got;
@@ -118,8 +118,7 @@ void SecFinishSource(SecInputSource *source)
     }
     /* One absolute seek to just after what was consumed: each seek costs the stream a system call. */
     if (source->remaining != 0 || feof(source->file) == 0) {
-        const size_t ahead = source->markSkipped + source->consumed;
-        fseek(source->file, source->startPos + static_cast<long>(ahead), SEEK_SET);
+        fseek(source->file, source->startPos + static_cast<long>(source->consumed), SEEK_SET);
     }
     free(source->blockStart);
     source->blockStart = nullptr;

@@ -18,8 +18,7 @@ struct SecInputSource {
     size_t remaining;
     FILE *file;
     size_t consumed;
-    long startPos;
-    size_t markSkipped; /* bytes of a byte-order mark dropped at the first fill */
+    long startPos; /* file position of the block's first byte: after a byte-order mark dropped there */
 };
 
 namespace bounded::scan {

@@ -33,41 +33,58 @@ void ClearStart(unsigned char *start, signed char charKind)
     }
 }
 
-/* Multibyte sequence in seq (NUL padded) to one wide character; a local state keeps this thread-safe. */
-bool DecodeMultibyte(const char *seq, size_t size, wchar_t *wc)
+enum class Decoded { kChar, kInvalid, kIncomplete };
+
+/* The first length bytes of seq as one wide character; a local state keeps this thread-safe. */
+Decoded DecodeMultibyte(const char *seq, size_t length, wchar_t *wc)
 {
     mbstate_t state{};
-    const size_t used = mbrtowc(wc, seq, size, &state);
-    return used != 0 && used < static_cast<size_t>(-2);
+    const size_t used = mbrtowc(wc, seq, length, &state);
+    if (used == static_cast<size_t>(-2)) {
+        return Decoded::kIncomplete;
+    }
+    return used != 0 && used != static_cast<size_t>(-1) ? Decoded::kChar : Decoded::kInvalid;
 }
 
 /* Narrow engine into a wide destination: the accepted byte starts a multibyte sequence whose
- * continuation bytes are read without counting against the width; '?' when it does not decode
- * or the input ends inside it. */
+ * continuation bytes are read without counting against the width. '?' stands for a sequence
+ * that does not decode: a byte that cannot continue it is pushed back and read again as the
+ * field's next character; the end of input, or a sequence longer than the locale allows, ends it. */
 template <typename Reader> wchar_t ReadWideFromMultibyte(Reader &reader, SecDirectiveState *st)
 {
-    constexpr size_t kSeqSize = 7;
-    constexpr size_t kMaxContinuation = 5;
-    char seq[kSeqSize] = {};
+    constexpr size_t kMaxLength = 6;
+    char seq[kMaxLength + 1] = {};
     seq[0] = static_cast<char>(st->curChar);
     wchar_t wc = L'?';
     if (st->curChar < 0x80) {
-        return DecodeMultibyte(seq, kSeqSize, &wc) ? wc : L'?';
+        return DecodeMultibyte(seq, 1, &wc) == Decoded::kChar ? wc : L'?';
     }
     const size_t maxLength = MB_CUR_MAX;
-    for (size_t k = 1; k <= kMaxContinuation && k < maxLength; ++k) {
+    if (maxLength <= 1) {
+        return L'?';
+    }
+    for (size_t length = 1;; ++length) {
+        switch (DecodeMultibyte(seq, length, &wc)) {
+        case Decoded::kChar:
+            return wc;
+        case Decoded::kInvalid:
+            if (length > 1) {
+                SecUnreadCharWith(reader, st);
+            }
+            return L'?';
+        case Decoded::kIncomplete:
+            break;
+        }
+        if (length >= kMaxLength || length >= maxLength) {
+            return L'?';
+        }
         /* The end of input ends the sequence; it is no character, so it is not counted. */
         if (SecReadCharWith(reader, st) == -1) {
             SecUnreadCharWith(reader, st);
             return L'?';
         }
-        seq[k] = static_cast<char>(st->curChar);
-        seq[k + 1] = 0;
-        if (DecodeMultibyte(seq, kSeqSize, &wc)) {
-            return wc;
-        }
+        seq[length] = static_cast<char>(st->curChar);
     }
-    return L'?';
 }
 
 /* A destination of the engine's own width takes the character as it is. */
