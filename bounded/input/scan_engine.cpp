@@ -185,9 +185,7 @@ template <typename Char> int Result(const SecScanContext<Char> &ctx)
     return (ctx.formatError || ctx.nullDest) ? SEC_SCAN_ERROR : ctx.assigned;
 }
 
-} // namespace
-
-template <typename Char> int SecScan(SecInputSource *source, const Char *format, va_list *args)
+template <typename Char> int ScanSource(SecInputSource *source, const Char *format, va_list *args)
 {
     Char localText[SEC_FLOAT_TEXT_INITIAL];
     SecScanContext<Char> ctx;
@@ -203,6 +201,21 @@ template <typename Char> int SecScan(SecInputSource *source, const Char *format,
         SecFinishSource(source);
     }
     return Result(ctx);
+}
+
+} // namespace
+
+template <typename Char> int SecScan(SecInputSource *source, const Char *format, va_list *args)
+{
+    /* The stream kind belongs to the engine's own source; a caller's flag of that value means nothing. */
+    source->sourceFlags &= ~SEC_SRC_STREAM;
+    if constexpr (sizeof(Char) == 1) {
+        if ((source->sourceFlags & SEC_SRC_FILE) != 0) {
+            return SecWithStreamSource(source->file,
+                                       [&](SecInputSource *stream) { return ScanSource(stream, format, args); });
+        }
+    }
+    return ScanSource(source, format, args);
 }
 
 template int SecScan<char>(SecInputSource *, const char *, va_list *);

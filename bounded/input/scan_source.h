@@ -1,5 +1,6 @@
-/* Input sources of the formatted-input engines: a string, a seekable file read
- * through a read-ahead block, or a stream read one character at a time. */
+/* Input sources of the formatted-input engines: a string, a narrow file read in the stream's
+ * own buffer, a wide file read through a read-ahead block, or a stream read one character at a
+ * time. */
 #ifndef BOUNDED_INPUT_SCAN_SOURCE_H
 #define BOUNDED_INPUT_SCAN_SOURCE_H
 
@@ -27,6 +28,9 @@ inline constexpr uint32_t SEC_SRC_STRING = 1;
 inline constexpr uint32_t SEC_SRC_FILE = 2;
 inline constexpr uint32_t SEC_SRC_DIRECT = 4;
 inline constexpr uint32_t SEC_SRC_FILLED = 8;
+/* A narrow file read with getc_unlocked while the call holds the stream's lock; the engine sets it
+ * on its own SecStreamSource, never on a source a caller built. */
+inline constexpr uint32_t SEC_SRC_STREAM = 16;
 
 inline constexpr size_t SEC_READ_AHEAD = 1024;
 
@@ -61,6 +65,36 @@ template <typename Char> inline int SecLoadUnit(const unsigned char *p)
 template <typename Char> inline bool SecIsEndUnit(int ch)
 {
     return sizeof(Char) != 1 && ch == -1;
+}
+
+/* What a narrow file source needs for one call beyond the seven fields; it lives in the
+ * engine's frame. The one character pushed back waits here and goes back to the stream with a
+ * single ungetc at the end of the call. */
+struct SecStreamSource : SecInputSource {
+    static constexpr int kNone = -1;
+    static constexpr int kFirstRead = -2; /* nothing read yet: the next read applies the mark rule */
+    int pending = kFirstRead;
+};
+
+/* The first read of a call, which drops a byte-order mark at the start of the file. */
+int SecFirstStreamChar(SecStreamSource *source);
+
+inline int SecTakeStreamChar(SecStreamSource *source)
+{
+    const int pending = source->pending;
+    if (pending == SecStreamSource::kNone) {
+        return getc_unlocked(source->file);
+    }
+    if (pending == SecStreamSource::kFirstRead) {
+        return SecFirstStreamChar(source);
+    }
+    source->pending = SecStreamSource::kNone;
+    return pending;
+}
+
+inline SecStreamSource *SecAsStream(SecInputSource *source)
+{
+    return static_cast<SecStreamSource *>(source);
 }
 
 /* File and direct-stream reads; out of line, the string path stays inline. */
@@ -101,6 +135,8 @@ template <typename Char> inline void SecPushBackChar(SecInputSource *source, int
     if ((flags & SEC_SRC_STRING) != 0) {
         source->cursor -= kUnitSize<Char>;
         source->remaining += kUnitSize<Char>;
+    } else if ((flags & SEC_SRC_STREAM) != 0) {
+        SecAsStream(source)->pending = ch;
     } else if ((flags & SEC_SRC_FILLED) != 0) {
         if (source->cursor > source->blockStart) {
             source->cursor -= kUnitSize<Char>;
@@ -162,6 +198,21 @@ private:
     const unsigned char *end_; /* strings hold whole units: the entry points count them */
 };
 
+/* Reads a narrow file source in the stream's buffer, without a call per character. */
+class SecStreamReader {
+public:
+    explicit SecStreamReader(SecInputSource *source) : source_(SecAsStream(source)) {}
+    int Get(int *charsRead)
+    {
+        SecCountUp(charsRead);
+        return SecTakeStreamChar(source_);
+    }
+    void PushBack(int ch) { source_->pending = ch; }
+
+private:
+    SecStreamSource *source_;
+};
+
 /* Calls loop(kind) with a null pointer whose type names the fastest reader for the source; the
  * loop makes the reader its own local, so that the reader stays in registers. */
 template <typename Char, typename Loop> inline auto SecWithReader(SecInputSource *source, Loop &&loop)
@@ -169,13 +220,34 @@ template <typename Char, typename Loop> inline auto SecWithReader(SecInputSource
     if ((source->sourceFlags & SEC_SRC_STRING) != 0) {
         return loop(static_cast<SecStringReader<Char> *>(nullptr));
     }
+    if constexpr (sizeof(Char) == 1) {
+        if ((source->sourceFlags & SEC_SRC_STREAM) != 0) {
+            return loop(static_cast<SecStreamReader *>(nullptr));
+        }
+    }
     return loop(static_cast<SecSourceReader<Char> *>(nullptr));
 }
 
 template <typename ReaderPointer> using SecReaderOf = std::remove_pointer_t<ReaderPointer>;
 
-/* End of a call: release the read-ahead block and put a file back just after what was consumed. */
+/* End of a call: release the read-ahead block and put a wide file back just after what was consumed. */
 void SecFinishSource(SecInputSource *source);
+
+/* Runs scan(source) on a narrow file as a stream source: the stream's lock is held for the whole
+ * call, and the character pushed back last goes back to the stream at the end. */
+template <typename Scan> int SecWithStreamSource(FILE *file, Scan scan)
+{
+    SecStreamSource stream{};
+    stream.sourceFlags = SEC_SRC_STREAM;
+    stream.file = file;
+    flockfile(file);
+    const int result = scan(static_cast<SecInputSource *>(&stream));
+    if (stream.pending >= 0) {
+        ungetc(stream.pending, file);
+    }
+    funlockfile(file);
+    return result;
+}
 
 } // namespace bounded::scan
 

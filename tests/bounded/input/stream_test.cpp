@@ -127,6 +127,33 @@ TEST(FileSource, FieldsAcrossTheReadAheadBoundary)
     EXPECT_EQ(x, 9);
 }
 
+/* End of file is set only by a read that met it, as the C library's fscanf leaves it: a call that
+ * stops exactly on the last byte has not read past it. */
+TEST(FileSource, EndOfFileIsSetOnlyWhenACallReadPastTheLastByte)
+{
+    struct Row {
+        const char *input;
+        const char *format;
+        bool atEnd;
+    };
+    const Row rows[] = {
+        {"x", "%c", false}, {"12,", "%d,", false}, {"abc", "%3s", false}, {"12", "%d", true}, {"ab ", "%s ", true},
+    };
+    for (const Row &row : rows) {
+        TempFile ours(row.input);
+        TempFile theirs(row.input);
+        char word[8] = {};
+        int x = 0;
+        const bool integer = strchr(row.format, 'd') != nullptr;
+        EXPECT_EQ(integer ? fscanf_s(ours.get(), row.format, &x) : fscanf_s(ours.get(), row.format, word, 8u), 1);
+        EXPECT_EQ(integer ? fscanf(theirs.get(), row.format, &x) : fscanf(theirs.get(), row.format, word), 1);
+        EXPECT_EQ(feof(ours.get()) != 0, row.atEnd) << row.format;
+        EXPECT_EQ(feof(theirs.get()) != 0, row.atEnd) << row.format;
+        EXPECT_EQ(ftell(ours.get()), ftell(theirs.get())) << row.format;
+        EXPECT_EQ(ferror(ours.get()), 0);
+    }
+}
+
 TEST(FileSource, PositionAfterAMismatchKeepsTheMismatchingCharacter)
 {
     TempFile f("12abc");
