@@ -38,17 +38,22 @@ template <auto Accumulator> void SecDecodeNumberOctal(SecDirectiveState *state)
     acc = acc * 8 + static_cast<unsigned>(state->curChar - '0');
 }
 
+/* At least 0x199999999999999A, or times ten 0xFFFFFFFFFFFFFFFA with a digit from 6 up: the only
+ * value whose product is that is 0x1999999999999999, one below. */
+bool DecimalStepOverflows(uint64_t acc, unsigned digit)
+{
+    constexpr uint64_t kLastSafe = 0x1999999999999999ULL;
+    return acc >= kLastSafe && (acc != kLastSafe || digit > 5);
+}
+
 template <auto Accumulator> void SecDecodeNumberDecimal(SecDirectiveState *state)
 {
     auto &acc = state->*Accumulator;
-    const int digit = state->curChar - '0';
-    /* At least 0x199999999999999A, or times ten 0xFFFFFFFFFFFFFFFA with a digit from 6 up: the only
-     * value whose product is that is 0x1999999999999999, one below. */
-    constexpr uint64_t kLastSafe = 0x1999999999999999ULL;
-    if (acc >= kLastSafe && (acc != kLastSafe || digit > 5)) {
+    const auto digit = static_cast<unsigned>(state->curChar - '0');
+    if (DecimalStepOverflows(acc, digit)) {
         state->overflow = 1;
     }
-    acc = acc * 10 + static_cast<unsigned>(digit);
+    acc = acc * 10 + digit;
 }
 
 constexpr auto kValue = &SecDirectiveState::value;
@@ -266,6 +271,46 @@ template <typename Char> void ReadAndFinishDigits(SecScanContext<Char> &ctx)
     }
 }
 
+/* A string source without a width is read on a local cursor: the sign, then the decimal digits,
+ * with the reads and push-backs the source calls would make folded into the counts. */
+template <typename Char> void ReadSignInPlace(SecInputSource *source, SecDirectiveState *st)
+{
+    if (st->curChar != '+' && st->curChar != '-') {
+        return;
+    }
+    st->negative = st->curChar == '-';
+    SecAdvanceString(source, source->cursor + kUnitSize<Char>);
+    SecCountUp(&st->charsRead);
+    st->curChar = SecPeekStringUnit<Char>(source);
+}
+
+template <typename Char, int Use64> void ReadDecimalInPlace(SecInputSource *source, SecDirectiveState *st)
+{
+    const unsigned char *const start = source->cursor;
+    const unsigned char *const end = start + source->remaining;
+    const unsigned char *p = start;
+    uint64_t acc = 0;
+    int overflow = 0;
+    for (; p < end; p += kUnitSize<Char>) {
+        /* An end unit or a wide character above the digits wraps to a large value. */
+        const unsigned digit = static_cast<unsigned>(SecLoadUnit<Char>(p)) - '0';
+        if (digit > 9) {
+            break;
+        }
+        overflow |= static_cast<int>(DecimalStepOverflows(acc, digit));
+        acc = acc * 10 + digit;
+    }
+    const size_t digits = static_cast<size_t>(p - start) / kUnitSize<Char>;
+    SecAdvanceString(source, p);
+    SecCountUpBy(&st->charsRead, digits);
+    st->curChar = SecPeekStringUnit<Char>(source);
+    (Use64 != 0 ? st->value64 : st->value) = acc;
+    st->overflow = overflow;
+    st->gotDigit = digits != 0 ? 1 : 0;
+    constexpr SecDigitFunction finish = secFinishNumber[Use64];
+    finish(st);
+}
+
 template <typename Unsigned> void StoreBits(void *dest, uint64_t value)
 {
     const auto narrowed = static_cast<Unsigned>(value);
@@ -288,14 +333,37 @@ void StoreInteger(void *dest, const SecDirectiveState &st)
 
 } // namespace
 
+/* Decimal fields of a string source without a width take the in-place path. */
+template <typename Char> bool ReadsInPlace(const SecScanContext<Char> &ctx)
+{
+    const SecDirectiveState &st = ctx.state;
+    return (ctx.source->sourceFlags & SEC_SRC_STRING) != 0 && st.widthGiven == 0 &&
+           (st.origConv == 'd' || st.origConv == 'u' || st.origConv == 'i');
+}
+
 template <typename Char> SecStep SecInputNumberDigital(SecScanContext<Char> &ctx)
 {
     SecDirectiveState &st = ctx.state;
-    ReadSign(ctx);
+    const bool inPlace = ReadsInPlace(ctx);
+    if (inPlace) {
+        ReadSignInPlace<Char>(ctx.source, &st);
+    } else {
+        ReadSign(ctx);
+    }
     if (st.origConv == 'i') {
         st.conv = 'd';
     }
-    if (ReadPrefix(ctx) == Prefix::kNone) {
+    /* Only %i gives a leading 0 a meaning of its own. */
+    if (inPlace && (st.origConv != 'i' || st.curChar != '0')) {
+        if (st.use64 != 0) {
+            ReadDecimalInPlace<Char, 1>(ctx.source, &st);
+        } else {
+            ReadDecimalInPlace<Char, 0>(ctx.source, &st);
+        }
+        if (st.gotDigit != 1) {
+            return SecStep::kStop;
+        }
+    } else if (ReadPrefix(ctx) == Prefix::kNone) {
         ReadAndFinishDigits(ctx);
         if (st.gotDigit != 1) {
             return SecStep::kStop;

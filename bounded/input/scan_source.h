@@ -43,6 +43,11 @@ inline void SecCountUp(int *counter)
     *counter = static_cast<int>(static_cast<unsigned>(*counter) + 1U);
 }
 
+inline void SecCountUpBy(int *counter, size_t n)
+{
+    *counter = static_cast<int>(static_cast<unsigned>(*counter) + static_cast<unsigned>(n));
+}
+
 inline void SecCountDown(int *counter)
 {
     *counter = static_cast<int>(static_cast<unsigned>(*counter) - 1U);
@@ -113,6 +118,19 @@ template <typename Char> inline int SecTakeStringUnit(const unsigned char *&curs
     cursor += kUnitSize<Char>;
     remaining -= kUnitSize<Char>;
     return ch;
+}
+
+/* The unit at a string source's cursor without taking it; -1 past the end or at an end unit. */
+template <typename Char> inline int SecPeekStringUnit(const SecInputSource *source)
+{
+    return source->remaining < kUnitSize<Char> ? -1 : SecLoadUnit<Char>(source->cursor);
+}
+
+/* Moves a string source's cursor to p, within its string. */
+inline void SecAdvanceString(SecInputSource *source, const unsigned char *p)
+{
+    source->remaining -= static_cast<size_t>(p - source->cursor);
+    source->cursor = p;
 }
 
 /* Next character of the source, or -1 at end of input; counts every call in *charsRead. */

@@ -293,10 +293,51 @@ FieldEnd ReadField(SecInputSource *source, SecDirectiveState *st, const ScanSet<
     return end;
 }
 
+/* A string source without a width, into a destination of the engine's own width: the run of
+ * accepted characters is found on a local cursor and copied at once, with the reads and
+ * push-backs of the character loop folded into the counts. */
+template <typename Char, FieldKind Kind>
+FieldEnd ReadFieldInPlace(SecInputSource *source, SecDirectiveState *st, const ScanSet<Char> &set)
+{
+    constexpr size_t kUnit = kUnitSize<Char>;
+    const unsigned char *const start = source->cursor;
+    const unsigned char *const end = start + source->remaining;
+    const unsigned char *p = start;
+    while (p < end) {
+        const int ch = SecLoadUnit<Char>(p);
+        if (SecIsEndUnit<Char>(ch) || !Accepts<Kind>(set, ch)) {
+            break;
+        }
+        p += kUnit;
+    }
+    size_t taken = static_cast<size_t>(p - start) / kUnit;
+    FieldEnd fieldEnd = taken != 0 ? FieldEnd::kMatched : FieldEnd::kNothing;
+    size_t stored = taken;
+    if (st->target != nullptr && taken > st->targetRoom) {
+        /* The character that finds no room is taken too; the destination is cleared after. */
+        stored = st->targetRoom;
+        taken = stored + 1;
+        fieldEnd = FieldEnd::kTooSmall;
+    }
+    if (st->target != nullptr) {
+        memcpy(st->target, start, stored * kUnit);
+        st->target += stored * kUnit;
+        st->targetRoom -= stored;
+    }
+    SecAdvanceString(source, start + taken * kUnit);
+    SecCountUpBy(&st->charsRead, taken);
+    st->curChar =
+        fieldEnd == FieldEnd::kTooSmall ? SecLoadUnit<Char>(source->cursor - kUnit) : SecPeekStringUnit<Char>(source);
+    return fieldEnd;
+}
+
 /* Destinations of the engine's own width get the short store; the others convert each character. */
 template <typename Char, FieldKind Kind> FieldEnd ReadFieldOf(SecScanContext<Char> &ctx, const ScanSet<Char> &set)
 {
     const bool direct = ctx.state.charKind == (sizeof(Char) == 1 ? -1 : 1);
+    if (direct && ctx.state.widthGiven == 0 && (ctx.source->sourceFlags & SEC_SRC_STRING) != 0) {
+        return ReadFieldInPlace<Char, Kind>(ctx.source, &ctx.state, set);
+    }
     return SecWithReader<Char>(ctx.source, [&](auto *kind) {
         using Reader = SecReaderOf<decltype(kind)>;
         return direct ? ReadField<Char, Kind, true, Reader>(ctx.source, &ctx.state, set)
