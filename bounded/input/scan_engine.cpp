@@ -40,30 +40,14 @@ template <typename Char> bool MatchLiteral(SecScanContext<Char> &ctx, Char expec
     return false;
 }
 
-/* %n: stores the characters consumed so far, in the width of the size prefix. */
+/* %n: stores the characters consumed so far, in the width of the size prefix; not an assignment. */
 template <typename Char> SecStep StoreCount(SecScanContext<Char> &ctx)
 {
-    const SecDirectiveState &st = ctx.state;
-    if (st.suppress != 0) {
-        return SecStep::kDone;
-    }
-    void *dest = ctx.TakeDest();
-    if (dest == nullptr) {
-        return SecStep::kStop;
-    }
-    const auto count = static_cast<uint32_t>(st.charsRead);
-    if (st.sizeClass >= 2) {
-        const uint64_t wide = count;
-        memcpy(dest, &wide, sizeof wide);
-    } else if (st.sizeClass == 1) {
-        memcpy(dest, &count, sizeof count);
-    } else if (st.sizeClass == 0) {
-        const auto half = static_cast<uint16_t>(count);
-        memcpy(dest, &half, sizeof half);
-    } else {
-        *static_cast<uint8_t *>(dest) = static_cast<uint8_t>(count);
-    }
-    return SecStep::kDone;
+    const auto count = static_cast<uint32_t>(ctx.state.charsRead);
+    return ctx.Deliver(false, [&](void *dest) {
+        SecStoreBySize(dest, count, ctx.state.sizeClass);
+        return true;
+    });
 }
 
 /* An unrecognised conversion character (also %%) must match the input character as written.
@@ -98,9 +82,7 @@ template <typename Char> SecStep Convert(SecScanContext<Char> &ctx, const Char *
     }
     const Char written = **format;
     const uint32_t code = Traits<Char>::Code(written);
-    if (st.charKind == 0) {
-        st.charKind = (code == 'C' || code == 'S') ? 1 : -1;
-    }
+    SecDecideCharKind(&st, code);
     st.conv = st.origConv = static_cast<int>(code | 0x20);
     if (st.origConv == 'n') {
         return StoreCount(ctx);
@@ -111,7 +93,7 @@ template <typename Char> SecStep Convert(SecScanContext<Char> &ctx, const Char *
     }
     switch (st.origConv) {
     case 'p':
-        st.sizeClass = 1;
+        st.sizeClass = kSecInt;
         st.use64 = 1;
         [[fallthrough]];
     case 'd':
@@ -187,20 +169,16 @@ template <typename Char> int Result(const SecScanContext<Char> &ctx)
 
 template <typename Char> int ScanSource(SecInputSource *source, const Char *format, va_list *args)
 {
-    Char localText[SEC_FLOAT_TEXT_INITIAL];
-    SecScanContext<Char> ctx;
-    ctx.source = source;
-    ctx.floatText = {SEC_FLOAT_TEXT_INITIAL, 0, localText, nullptr};
-    ctx.args = args;
-    ScanFormat(ctx, format);
-    ctx.scanset.Release();
-    if (ctx.floatTextUsed) {
-        SecReleaseFloatText(&ctx.floatText, localText);
+    int result;
+    {
+        SecScanContext<Char> ctx(source, args);
+        ScanFormat(ctx, format);
+        result = Result(ctx);
     }
     if ((source->sourceFlags & SEC_SRC_FILE) != 0) {
         SecFinishSource(source);
     }
-    return Result(ctx);
+    return result;
 }
 
 } // namespace

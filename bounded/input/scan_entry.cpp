@@ -57,14 +57,12 @@ template <typename Char> void ClearFirstDestination(const Char *input, const Cha
         return;
     }
     SecDirectiveState state{};
-    state.sizeClass = 1;
+    SecResetDirective(&state);
     if (SecDecodeScanFlag(&p, &state) != 0) {
         return;
     }
     const uint32_t code = SecScanTraits<Char>::Code(*p);
-    if (state.charKind == 0) {
-        state.charKind = (code == 'C' || code == 'S') ? 1 : -1;
-    }
+    SecDecideCharKind(&state, code);
     if (state.suppress != 0) {
         return;
     }
@@ -78,14 +76,8 @@ template <typename Char> void ClearFirstDestination(const Char *input, const Cha
     }
     void *dest = va_arg(*args, void *);
     const unsigned size = va_arg(*args, unsigned);
-    if (size == 0 || dest == nullptr) {
-        return;
-    }
-    if (state.charKind == 1) {
-        const uint32_t zero = 0;
-        memcpy(dest, &zero, sizeof zero);
-    } else {
-        *static_cast<char *>(dest) = 0;
+    if (size != 0 && dest != nullptr) {
+        SecClearElement(dest, state.charKind);
     }
 }
 

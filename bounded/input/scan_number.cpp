@@ -103,10 +103,10 @@ uint64_t FinishOtherSigned(uint64_t n, bool minus, bool overflow, int sizeClass)
     } else {
         n = n > kSignBit ? kSignBit : 0 - n;
     }
-    if (!overflow || sizeClass > 2) {
+    if (!overflow || sizeClass > kSecLong) {
         return n;
     }
-    if (sizeClass <= 0) {
+    if (sizeClass <= kSecShort) {
         return minus ? 0 : kAllOnes;
     }
     return minus ? kSignBit : kSignBit - 1;
@@ -119,7 +119,7 @@ inline __attribute__((always_inline)) void SecFinishNumber(SecDirectiveState *st
     const bool minus = state->negative != 0;
     const bool overflow = state->overflow != 0;
     uint64_t result;
-    if (state->sizeClass == 1) {
+    if (state->sizeClass == kSecInt) {
         result =
             IsSignedConversion(state) ? FinishIntSigned(n, minus, overflow) : FinishIntUnsigned(n, minus, overflow);
     } else if (IsSignedConversion(state)) {
@@ -154,6 +154,7 @@ template <typename Char> void ReadSign(SecScanContext<Char> &ctx)
     }
     st.negative = st.curChar == '-';
     SecTakeWidth(&st);
+    /* Take the sign, then look at the character after it without taking it: curChar shows it. */
     ctx.Read();
     ctx.Read();
     ctx.Unread();
@@ -311,26 +312,6 @@ template <typename Char, int Use64> void ReadDecimalInPlace(SecInputSource *sour
     finish(st);
 }
 
-template <typename Unsigned> void StoreBits(void *dest, uint64_t value)
-{
-    const auto narrowed = static_cast<Unsigned>(value);
-    memcpy(dest, &narrowed, sizeof narrowed);
-}
-
-/* Stores the value with the width the size prefix asked for. */
-void StoreInteger(void *dest, const SecDirectiveState &st)
-{
-    if (st.use64 != 0 || st.sizeClass >= 2) {
-        StoreBits<uint64_t>(dest, st.use64 != 0 ? st.value64 : st.value);
-    } else if (st.sizeClass == 1) {
-        StoreBits<uint32_t>(dest, st.value);
-    } else if (st.sizeClass == 0) {
-        StoreBits<uint16_t>(dest, st.value);
-    } else {
-        StoreBits<uint8_t>(dest, st.value);
-    }
-}
-
 } // namespace
 
 /* Decimal fields of a string source without a width take the in-place path. */
@@ -369,16 +350,11 @@ template <typename Char> SecStep SecInputNumberDigital(SecScanContext<Char> &ctx
             return SecStep::kStop;
         }
     }
-    if (st.suppress != 0) {
-        return SecStep::kDone;
-    }
-    void *dest = ctx.TakeDest();
-    if (dest == nullptr) {
-        return SecStep::kStop;
-    }
-    StoreInteger(dest, st);
-    ++ctx.assigned;
-    return SecStep::kDone;
+    /* A 64-bit accumulation is stored as 64 bits whatever the size prefix. */
+    return ctx.Deliver(true, [&st](void *dest) {
+        SecStoreBySize(dest, st.use64 != 0 ? st.value64 : st.value, st.use64 != 0 ? kSecLong : st.sizeClass);
+        return true;
+    });
 }
 
 template SecStep SecInputNumberDigital<char>(SecScanContext<char> &);

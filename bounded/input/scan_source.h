@@ -120,6 +120,13 @@ template <typename Char> inline int SecTakeStringUnit(const unsigned char *&curs
     return ch;
 }
 
+/* Steps a string back over the unit just taken. */
+template <typename Char> inline void SecStepBackString(const unsigned char *&cursor, size_t &remaining)
+{
+    cursor -= kUnitSize<Char>;
+    remaining += kUnitSize<Char>;
+}
+
 /* The unit at a string source's cursor without taking it; -1 past the end or at an end unit. */
 template <typename Char> inline int SecPeekStringUnit(const SecInputSource *source)
 {
@@ -151,8 +158,7 @@ template <typename Char> inline void SecPushBackChar(SecInputSource *source, int
 {
     const uint32_t flags = source->sourceFlags;
     if ((flags & SEC_SRC_STRING) != 0) {
-        source->cursor -= kUnitSize<Char>;
-        source->remaining += kUnitSize<Char>;
+        SecStepBackString<Char>(source->cursor, source->remaining);
     } else if ((flags & SEC_SRC_STREAM) != 0) {
         SecAsStream(source)->pending = ch;
     } else if ((flags & SEC_SRC_FILLED) != 0) {
@@ -179,18 +185,18 @@ private:
     SecInputSource *source_;
 };
 
-/* Reads a string source through a local cursor and end, which a per-character loop keeps in
- * registers; the cursor and what remains go back to the source when the reader ends. */
+/* Reads a string source through a local cursor and count, which a per-character loop keeps in
+ * registers; both go back to the source when the reader ends. */
 template <typename Char> class SecStringReader {
 public:
     explicit SecStringReader(SecInputSource *source)
-        : source_(source), cursor_(source->cursor), end_(source->cursor + source->remaining)
+        : source_(source), cursor_(source->cursor), remaining_(source->remaining)
     {
     }
     ~SecStringReader()
     {
         source_->cursor = cursor_;
-        source_->remaining = static_cast<size_t>(end_ - cursor_);
+        source_->remaining = remaining_;
     }
     SecStringReader(const SecStringReader &) = delete;
     SecStringReader &operator=(const SecStringReader &) = delete;
@@ -198,22 +204,14 @@ public:
     int Get(int *charsRead)
     {
         SecCountUp(charsRead);
-        if (cursor_ >= end_) {
-            return -1;
-        }
-        const int ch = SecLoadUnit<Char>(cursor_);
-        if (SecIsEndUnit<Char>(ch)) {
-            return -1;
-        }
-        cursor_ += kUnitSize<Char>;
-        return ch;
+        return SecTakeStringUnit<Char>(cursor_, remaining_);
     }
-    void PushBack(int) { cursor_ -= kUnitSize<Char>; }
+    void PushBack(int) { SecStepBackString<Char>(cursor_, remaining_); }
 
 private:
     SecInputSource *source_;
     const unsigned char *cursor_;
-    const unsigned char *end_; /* strings hold whole units: the entry points count them */
+    size_t remaining_;
 };
 
 /* Reads a narrow file source in the stream's buffer, without a call per character. */

@@ -19,17 +19,11 @@ void WriteWide(unsigned char *target, int ch)
     memcpy(target, &unit, sizeof unit);
 }
 
-/* One empty element at the start: a 0 byte, or a 32-bit 0 for a wide destination.
- * A suppressed conversion has no destination to clear. */
+/* A suppressed conversion has no destination to clear. */
 void ClearStart(unsigned char *start, signed char charKind)
 {
-    if (start == nullptr) {
-        return;
-    }
-    if (charKind == 1) {
-        WriteWide(start, 0);
-    } else {
-        *start = 0;
+    if (start != nullptr) {
+        SecClearElement(start, charKind);
     }
 }
 
@@ -334,7 +328,7 @@ FieldEnd ReadFieldInPlace(SecInputSource *source, SecDirectiveState *st, const S
 /* Destinations of the engine's own width get the short store; the others convert each character. */
 template <typename Char, FieldKind Kind> FieldEnd ReadFieldOf(SecScanContext<Char> &ctx, const ScanSet<Char> &set)
 {
-    const bool direct = ctx.state.charKind == (sizeof(Char) == 1 ? -1 : 1);
+    const bool direct = ctx.state.charKind == (sizeof(Char) == 1 ? kSecNarrowDest : kSecWideDest);
     if (direct && ctx.state.widthGiven == 0 && (ctx.source->sourceFlags & SEC_SRC_STRING) != 0) {
         return ReadFieldInPlace<Char, Kind>(ctx.source, &ctx.state, set);
     }
@@ -367,7 +361,7 @@ template <typename Char> bool TakeDestination(SecScanContext<Char> &ctx, FieldKi
         return false;
     }
     const unsigned size = va_arg(*ctx.args, unsigned);
-    const size_t limit = st.charKind == 1 ? SEC_WIDE_MAX_LEN : SEC_MEM_MAX_LEN;
+    const size_t limit = st.charKind == kSecWideDest ? SEC_WIDE_MAX_LEN : SEC_MEM_MAX_LEN;
     if (size == 0 || size > limit) {
         return false;
     }
