@@ -2,9 +2,11 @@
 
 #include "sec_mem_checks.h"
 
+namespace bounded::memory {
+
 int SecCheckCopyArgs(void *dest, size_t destSize, const void *src, size_t count)
 {
-    if (!SecIsUsableSize(destSize, SEC_MEM_MAX_LEN)) {
+    if (!IsUsableSize(destSize, SEC_MEM_MAX_LEN)) {
         return SEC_ERANGE;
     }
     if (dest == nullptr) {
@@ -31,7 +33,12 @@ int SecMemcpyError(void *dest, size_t destSize, const void *src, size_t count)
     return SEC_EOVERLAP_CLEARED;
 }
 
-extern "C" int memcpy_s(void *dest, size_t destSize, const void *src, size_t count)
+} // namespace bounded::memory
+
+using bounded::memory::SecMemcpyError;
+
+// The name in parentheses: the public header makes memcpy_s a macro for its inline path.
+extern "C" int(memcpy_s)(void *dest, size_t destSize, const void *src, size_t count)
 {
     if (SecMemcpyFits(dest, destSize, src, count, SEC_MEM_MAX_LEN)) [[likely]] {
         std::memcpy(dest, src, count);

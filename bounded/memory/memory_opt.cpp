@@ -3,26 +3,17 @@
 #include <cstring>
 
 #include "sec_mem_checks.h"
-#include "sec_small_copy.h"
+#include "common/small_copy.h"
 
+namespace bounded::memory {
 namespace {
 
 // Without an upper size limit in the success test; errors are still classified with it.
 constexpr size_t kNoLimit = SIZE_MAX;
 
-// Only the two commonest fill values get word stores.
-void SecFillSmall(unsigned char *dest, int fill, size_t count)
-{
-    if (SecWordAligned(dest) && (fill == 0 || fill == 255)) {
-        SecFillCase(dest, fill == 0 ? 0 : ~uint64_t{0}, count, std::make_index_sequence<kSecFillInlineMax>{});
-        return;
-    }
-    for (size_t i = 0; i < count; ++i) {
-        dest[i] = static_cast<unsigned char>(fill);
-    }
-}
-
-template <size_t limit> int SecMemcpyOpt(void *dest, size_t destSize, const void *src, size_t count)
+// Forced inline: each entry point holds its own jump table, with no call on the way to it.
+template <size_t limit>
+[[gnu::always_inline]] inline int SecMemcpyOpt(void *dest, size_t destSize, const void *src, size_t count)
 {
     if (SecMemcpyFits(dest, destSize, src, count, limit)) [[likely]] {
         if (count > kSecCopyInlineMax) {
@@ -35,13 +26,14 @@ template <size_t limit> int SecMemcpyOpt(void *dest, size_t destSize, const void
     return SecMemcpyError(dest, destSize, src, count);
 }
 
-template <size_t limit> int SecMemsetOpt(void *dest, size_t destSize, int fill, size_t count)
+template <size_t limit>
+[[gnu::always_inline]] inline int SecMemsetOpt(void *dest, size_t destSize, int fill, size_t count)
 {
     if (SecMemsetFits(dest, destSize, count, limit)) [[likely]] {
         if (count > kSecFillInlineMax) {
             std::memset(dest, fill, count);
         } else if (count != 0) {
-            SecFillSmall(static_cast<unsigned char *>(dest), fill, count);
+            SecFillSmall(dest, fill, count);
         }
         return SEC_OK;
     }
@@ -49,6 +41,11 @@ template <size_t limit> int SecMemsetOpt(void *dest, size_t destSize, int fill, 
 }
 
 } // namespace
+} // namespace bounded::memory
+
+using bounded::memory::kNoLimit;
+using bounded::memory::SecMemcpyOpt;
+using bounded::memory::SecMemsetOpt;
 
 extern "C" int memcpy_sOptAsm(void *dest, size_t destSize, const void *src, size_t count)
 {

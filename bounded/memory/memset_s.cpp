@@ -2,9 +2,11 @@
 
 #include "sec_mem_checks.h"
 
+namespace bounded::memory {
+
 int SecMemsetError(void *dest, size_t destSize, int fill)
 {
-    if (!SecIsUsableSize(destSize, SEC_MEM_MAX_LEN)) {
+    if (!IsUsableSize(destSize, SEC_MEM_MAX_LEN)) {
         return SEC_ERANGE;
     }
     if (dest == nullptr) {
@@ -15,7 +17,12 @@ int SecMemsetError(void *dest, size_t destSize, int fill)
     return SEC_ERANGE_CLEARED;
 }
 
-extern "C" int memset_s(void *dest, size_t destSize, int fill, size_t count)
+} // namespace bounded::memory
+
+using bounded::memory::SecMemsetError;
+
+// The name in parentheses: the public header makes memset_s a macro for its inline path.
+extern "C" int(memset_s)(void *dest, size_t destSize, int fill, size_t count)
 {
     if (SecMemsetFits(dest, destSize, count, SEC_MEM_MAX_LEN)) [[likely]] {
         std::memset(dest, fill, count);

@@ -2,16 +2,15 @@
 
 #include "sec_mem_checks.h"
 
+namespace bounded::memory {
 namespace {
-
-static_assert(sizeof(wchar_t) == 4, "wide functions count in 4-byte characters");
 
 using ByteCopy = int (*)(void *, size_t, const void *, size_t);
 
 // The wide checks that differ from the byte ones; the byte function classifies the rest in bytes.
 template <ByteCopy copy> int SecWideCopy(wchar_t *dest, size_t destSize, const wchar_t *src, size_t count)
 {
-    if (!SecIsUsableSize(destSize, SEC_WIDE_MAX_LEN)) {
+    if (!IsUsableSize<wchar_t>(destSize)) {
         return SEC_ERANGE;
     }
     if (count > destSize) {
@@ -25,6 +24,9 @@ template <ByteCopy copy> int SecWideCopy(wchar_t *dest, size_t destSize, const w
 }
 
 } // namespace
+} // namespace bounded::memory
+
+using bounded::memory::SecWideCopy;
 
 extern "C" int wmemcpy_s(wchar_t *dest, size_t destSize, const wchar_t *src, size_t count)
 {

@@ -4,6 +4,7 @@
 
 #include "sec_string.h"
 
+namespace bounded::string {
 namespace {
 
 // The append writes added + 1 characters at dest + used; it overlaps src when the span from dest
@@ -22,7 +23,7 @@ template <typename Char, bool limited> int SecAppend(Char *dest, size_t destSize
     if (result != kSecContinue) {
         return result;
     }
-    if (limited && count > SecText<Char>::kMaxLen) {
+    if (limited && count > kMaxLen<Char>) {
         return SecEmpty(dest, SEC_ERANGE_CLEARED);
     }
     size_t used = SecLength(dest, destSize);
@@ -41,6 +42,9 @@ template <typename Char, bool limited> int SecAppend(Char *dest, size_t destSize
 }
 
 } // namespace
+} // namespace bounded::string
+
+using bounded::string::SecAppend;
 
 extern "C" int strcat_s(char *dest, size_t destSize, const char *src)
 {

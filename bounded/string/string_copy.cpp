@@ -1,9 +1,10 @@
 // strcpy_s, its classification strcpy_error, and wcscpy_s.
 #include <cstring>
 
-#include "../memory/sec_small_copy.h"
+#include "common/small_copy.h"
 #include "sec_string.h"
 
+namespace bounded::string {
 namespace {
 
 // Strings up to 32 bytes with their zero are copied inline.
@@ -19,6 +20,14 @@ void SecCopyTerminated(char *dest, const char *src, size_t n)
 }
 
 } // namespace
+} // namespace bounded::string
+
+using bounded::RegionsApart;
+using bounded::string::kSecContinue;
+using bounded::string::SecCheckStringArgs;
+using bounded::string::SecCopyTerminated;
+using bounded::string::SecEmpty;
+using bounded::string::SecLength;
 
 extern "C" int strcpy_error(char *dest, size_t destSize, const char *src)
 {
@@ -34,11 +43,11 @@ extern "C" int strcpy_error(char *dest, size_t destSize, const char *src)
 
 extern "C" int strcpy_s(char *dest, size_t destSize, const char *src)
 {
-    if (dest != src && dest != nullptr && src != nullptr && SecIsUsableSize(destSize, SEC_MEM_MAX_LEN)) [[likely]] {
+    if (dest != src && dest != nullptr && src != nullptr && bounded::IsUsableSize<char>(destSize)) [[likely]] {
         size_t length = SecLength(src, destSize);
         if (length < destSize) [[likely]] {
             size_t n = length + 1;
-            if (!SecRegionsApart(dest, src, n)) {
+            if (!RegionsApart(dest, src, n)) {
                 return SecEmpty(dest, SEC_EOVERLAP_CLEARED);
             }
             SecCopyTerminated(dest, src, n);
@@ -62,7 +71,7 @@ extern "C" int wcscpy_s(wchar_t *dest, size_t destSize, const wchar_t *src)
         return SEC_OK;
     }
     size_t bytes = (length + 1) * sizeof(wchar_t);
-    if (!SecRegionsApart(dest, src, bytes)) {
+    if (!RegionsApart(dest, src, bytes)) {
         return SecEmpty(dest, SEC_EOVERLAP_CLEARED);
     }
     std::memcpy(dest, src, bytes);

@@ -4,6 +4,7 @@
 
 #include "sec_string.h"
 
+namespace bounded::string {
 namespace {
 
 // The checks before any copy: string arguments, then the count (0 gives an empty string).
@@ -13,7 +14,7 @@ template <typename Char> int SecCheckPrefixArgs(Char *dest, size_t destSize, con
     if (result != kSecContinue) {
         return result;
     }
-    if (count > SecText<Char>::kMaxLen) {
+    if (count > kMaxLen<Char>) {
         return SecEmpty(dest, SEC_ERANGE_CLEARED);
     }
     if (count == 0) {
@@ -40,7 +41,7 @@ template <typename Char, bool cutInPlace> int SecCopyPrefix(Char *dest, size_t d
         }
         return SEC_OK;
     }
-    if (!SecRegionsApart(dest, src, (length + 1) * sizeof(Char))) {
+    if (!RegionsApart(dest, src, (length + 1) * sizeof(Char))) {
         return SecEmpty(dest, SEC_EOVERLAP_CLEARED);
     }
     std::memcpy(dest, src, length * sizeof(Char));
@@ -49,6 +50,14 @@ template <typename Char, bool cutInPlace> int SecCopyPrefix(Char *dest, size_t d
 }
 
 } // namespace
+
+} // namespace bounded::string
+
+using bounded::string::kSecContinue;
+using bounded::string::SecCheckPrefixArgs;
+using bounded::string::SecCopyPrefix;
+using bounded::string::SecEmpty;
+using bounded::string::SecLength;
 
 extern "C" int strncpy_s(char *dest, size_t destSize, const char *src, size_t count)
 {

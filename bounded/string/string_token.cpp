@@ -1,6 +1,7 @@
 // strtok_s and wcstok_s: the position lives in the caller's *nextPos.
 #include "sec_string.h"
 
+namespace bounded::string {
 namespace {
 
 template <typename Char> bool SecIsDelimiter(Char c, const Char *delimiters)
@@ -41,6 +42,9 @@ template <typename Char> Char *SecNextToken(Char *token, const Char *delimiters,
 }
 
 } // namespace
+} // namespace bounded::string
+
+using bounded::string::SecNextToken;
 
 extern "C" char *strtok_s(char *token, const char *delimiters, char **nextPos)
 {

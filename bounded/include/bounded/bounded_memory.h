@@ -3,6 +3,7 @@
 #define BOUNDED_BOUNDED_MEMORY_H
 
 #include <stddef.h>
+#include <stdint.h>
 #include <wchar.h>
 
 BOUNDED_BEGIN_DECLS
@@ -22,6 +23,100 @@ BOUNDED_API int memset_sOptTc(void *dest, size_t destSize, int fill, size_t coun
 
 /* Returns the constant text "1.1.16"; stores 0x510 into *versionNumber when given. */
 BOUNDED_API const char *GetQuvexVersion(unsigned short *versionNumber);
+
+/* The success tests of memcpy_s and memset_s, shared by the exported functions and the inline
+ * path below. limit is SEC_MEM_MAX_LEN but in the Tc variants. Regions that touch are apart;
+ * both distances are taken modulo the address space, so each side is one subtraction. */
+static inline int SecRegionsApart(const void *a, const void *b, size_t count)
+{
+    uintptr_t pa = (uintptr_t)a;
+    uintptr_t pb = (uintptr_t)b;
+    return pa - pb >= count && pb - pa >= count;
+}
+
+static inline int SecMemcpyFits(const void *dest, size_t destSize, const void *src, size_t count, size_t limit)
+{
+    return count != 0 && destSize <= limit && dest != NULL && src != NULL && count <= destSize &&
+           SecRegionsApart(dest, src, count);
+}
+
+/* memset_s also accepts destSize 0 with count 0. */
+static inline int SecMemsetFits(const void *dest, size_t destSize, size_t count, size_t limit)
+{
+    return dest != NULL && destSize <= limit && count <= destSize;
+}
+
+/* The inline path: code built against this header tests the success case of memcpy_s,
+ * memmove_s and memset_s in place and calls the platform at once (a constant small count becomes
+ * a few moves); every other case goes to the exported function, which classifies it, so the
+ * results are the same. &memcpy_s, (memcpy_s)(...) and dlsym reach the exported functions;
+ * defining BOUNDED_NO_INLINE turns the path off. Where the compiler knows the size of the
+ * destination object, a destSize larger than it is diagnosed when optimising. */
+#if defined(__GNUC__) && !defined(BOUNDED_NO_INLINE)
+
+#define BOUNDED_ALWAYS_INLINE static inline __attribute__((always_inline))
+
+/* Called only where destSize is known to exceed the destination object; the call is diagnosed.
+ * The empty asm is a side effect, so that the optimiser keeps the call for the diagnostic. */
+static __attribute__((noinline, unused, warning("destSize is larger than the destination object"))) void
+SecDestSizeAboveObject(void)
+{
+    __asm__ volatile("");
+}
+
+BOUNDED_ALWAYS_INLINE void SecCheckDestObject(const void *dest, size_t destSize)
+{
+    if (__builtin_constant_p(destSize) && destSize > __builtin_object_size(dest, 0)) {
+        SecDestSizeAboveObject();
+    }
+}
+
+/* The copy is reached only for regions apart; a call whose overlap the compiler can see goes to
+ * memcpy_s, so GCC's overlap warning on the untaken branch would be wrong. */
+#if !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
+BOUNDED_ALWAYS_INLINE int SecMemcpyInline(void *dest, size_t destSize, const void *src, size_t count)
+{
+    SecCheckDestObject(dest, destSize);
+    if (SecMemcpyFits(dest, destSize, src, count, SEC_MEM_MAX_LEN)) {
+        __builtin_memcpy(dest, src, count);
+        return SEC_OK;
+    }
+    return (memcpy_s)(dest, destSize, src, count);
+}
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+BOUNDED_ALWAYS_INLINE int SecMemmoveInline(void *dest, size_t destSize, const void *src, size_t count)
+{
+    SecCheckDestObject(dest, destSize);
+    if (dest != NULL && src != NULL && destSize - 1 < SEC_MEM_MAX_LEN && count <= destSize) {
+        if (dest != src && count != 0) {
+            __builtin_memmove(dest, src, count);
+        }
+        return SEC_OK;
+    }
+    return (memmove_s)(dest, destSize, src, count);
+}
+
+BOUNDED_ALWAYS_INLINE int SecMemsetInline(void *dest, size_t destSize, int fill, size_t count)
+{
+    SecCheckDestObject(dest, destSize);
+    if (SecMemsetFits(dest, destSize, count, SEC_MEM_MAX_LEN)) {
+        __builtin_memset(dest, fill, count);
+        return SEC_OK;
+    }
+    return (memset_s)(dest, destSize, fill, count);
+}
+
+#define memcpy_s(dest, destSize, src, count) SecMemcpyInline(dest, destSize, src, count)
+#define memmove_s(dest, destSize, src, count) SecMemmoveInline(dest, destSize, src, count)
+#define memset_s(dest, destSize, fill, count) SecMemsetInline(dest, destSize, fill, count)
+
+#endif
 
 BOUNDED_END_DECLS
 

@@ -1,0 +1,137 @@
+// Inline copies and fills of small counts for the memory and string families, written so that no
+// build turns them into a call to the platform's memcpy or memset. SecCopySmall copies 1 to
+// kSecCopyInlineMax bytes between regions that do not overlap (whole words when both ends are
+// 8-byte aligned, else bytes in ascending order); SecFillSmall fills 1 to kSecFillInlineMax bytes
+// (whole words for the fills 0 and 255 on an 8-byte aligned destination, else bytes). Both are
+// forced inline, so the jump table on the count sits in the caller. Include as
+// "common/small_copy.h"; namespace bounded.
+#ifndef BOUNDED_COMMON_SMALL_COPY_H
+#define BOUNDED_COMMON_SMALL_COPY_H
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+namespace bounded {
+
+inline constexpr size_t kSecCopyInlineMax = 64;
+inline constexpr size_t kSecFillInlineMax = 32;
+
+// The two kinds of fixed-width move: a copy from src, or a store of a pattern holding the fill byte
+// in every byte. A memcpy of a constant width is a single load and store in every build.
+struct SecCopyMove {
+    unsigned char *dest;
+    const unsigned char *src;
+    template <size_t Width> [[gnu::always_inline]] void Move(size_t offset) const
+    {
+        std::memcpy(dest + offset, src + offset, Width);
+    }
+};
+
+struct SecFillMove {
+    unsigned char *dest;
+    uint64_t pattern;
+    template <size_t Width> [[gnu::always_inline]] void Move(size_t offset) const
+    {
+        std::memcpy(dest + offset, &pattern, Width);
+    }
+};
+
+template <size_t Block, typename Mover, size_t... I>
+[[gnu::always_inline]] inline void SecBlocks(const Mover &mover, std::index_sequence<I...>)
+{
+    (mover.template Move<Block>(I * Block), ...);
+}
+
+// Moves N bytes as whole Block-wide accesses from the start, then one access of the
+// smallest power-of-two width covering the rest, placed to end on the last byte.
+template <size_t N, size_t Block, typename Mover>
+[[gnu::always_inline]] inline void SecBlocksThenTail(const Mover &mover)
+{
+    SecBlocks<Block>(mover, std::make_index_sequence<N / Block>{});
+    constexpr size_t rest = N % Block;
+    if constexpr (rest != 0) {
+        constexpr size_t tail = std::bit_ceil(rest);
+        mover.template Move<tail>(N - tail);
+    }
+}
+
+// Copies: blocks of the largest power of two up to 16 bytes. The tail may copy bytes twice.
+template <size_t N> [[gnu::always_inline]] inline void SecCopyFixed(unsigned char *dest, const unsigned char *src)
+{
+    SecBlocksThenTail<N, std::bit_floor(std::min<size_t>(N, 16))>(SecCopyMove{dest, src});
+}
+
+// Fills: 8-byte stores, which the compiler pairs.
+template <size_t N> [[gnu::always_inline]] inline void SecFillFixed(unsigned char *dest, uint64_t pattern)
+{
+    SecBlocksThenTail<N, std::bit_floor(std::min<size_t>(N, 8))>(SecFillMove{dest, pattern});
+}
+
+// One case per count; the compiler turns the chain of equal-tests into a jump table.
+template <size_t... I>
+[[gnu::always_inline]] inline void SecCopyCase(unsigned char *dest, const unsigned char *src, size_t count,
+                                               std::index_sequence<I...>)
+{
+    (void)((count == I + 1 && (SecCopyFixed<I + 1>(dest, src), true)) || ...);
+}
+
+template <size_t... I>
+[[gnu::always_inline]] inline void SecFillCase(unsigned char *dest, uint64_t pattern, size_t count,
+                                               std::index_sequence<I...>)
+{
+    (void)((count == I + 1 && (SecFillFixed<I + 1>(dest, pattern), true)) || ...);
+}
+
+inline bool SecWordAligned(const void *p)
+{
+    return (reinterpret_cast<uintptr_t>(p) & 7) == 0;
+}
+
+// Volatile stores keep these loops byte loops: a compiler may turn a plain one into a call to
+// memcpy, memmove or memset, the call the inline paths exist to avoid.
+inline void SecCopyBytes(unsigned char *dest, const unsigned char *src, size_t count)
+{
+    volatile unsigned char *d = dest;
+    for (size_t i = 0; i < count; ++i) {
+        d[i] = src[i];
+    }
+}
+
+inline void SecFillBytes(unsigned char *dest, unsigned char fill, size_t count)
+{
+    volatile unsigned char *d = dest;
+    for (size_t i = 0; i < count; ++i) {
+        d[i] = fill;
+    }
+}
+
+// Copies count bytes, 1 <= count <= kSecCopyInlineMax, between regions that do not overlap.
+[[gnu::always_inline]] inline void SecCopySmall(void *dest, const void *src, size_t count)
+{
+    auto *d = static_cast<unsigned char *>(dest);
+    const auto *s = static_cast<const unsigned char *>(src);
+    if (SecWordAligned(d) && SecWordAligned(s)) {
+        SecCopyCase(d, s, count, std::make_index_sequence<kSecCopyInlineMax>{});
+        return;
+    }
+    SecCopyBytes(d, s, count);
+}
+
+// Fills count bytes, 1 <= count <= kSecFillInlineMax; only the two commonest fill values get words.
+[[gnu::always_inline]] inline void SecFillSmall(void *dest, int fill, size_t count)
+{
+    auto *d = static_cast<unsigned char *>(dest);
+    if (SecWordAligned(d) && (fill == 0 || fill == 255)) {
+        SecFillCase(d, fill == 0 ? 0 : ~uint64_t{0}, count, std::make_index_sequence<kSecFillInlineMax>{});
+        return;
+    }
+    SecFillBytes(d, static_cast<unsigned char>(fill), count);
+}
+
+} // namespace bounded
+
+#endif
