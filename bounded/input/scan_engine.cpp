@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "common/args_copy.h"
 #include "scan_context.h"
 #include "scan_engine.h"
 
@@ -187,7 +188,7 @@ template <typename Char> int SecScan(SecInputSource *source, const Char *format,
 {
     /* The stream kind belongs to the engine's own source; a caller's flag of that value means nothing. */
     source->sourceFlags &= ~SEC_SRC_STREAM;
-    if constexpr (sizeof(Char) == 1) {
+    if constexpr (!TextTraits<Char>::kWide) {
         if ((source->sourceFlags & SEC_SRC_FILE) != 0) {
             return SecWithStreamSource(source->file,
                                        [&](SecInputSource *stream) { return ScanSource(stream, format, args); });
@@ -203,12 +204,10 @@ template int SecScan<wchar_t>(SecInputSource *, const wchar_t *, va_list *);
 
 extern "C" int SecInputS(SecInputSource *source, const char *format, va_list args)
 {
-    return bounded::scan::SecWithOwnCopy(args,
-                                         [&](va_list *own) { return bounded::scan::SecScan(source, format, own); });
+    return bounded::scan::SecScan(source, format, bounded::ArgsCopy(args).List());
 }
 
 extern "C" int SecInputSW(SecInputSource *source, const wchar_t *format, va_list args)
 {
-    return bounded::scan::SecWithOwnCopy(args,
-                                         [&](va_list *own) { return bounded::scan::SecScan(source, format, own); });
+    return bounded::scan::SecScan(source, format, bounded::ArgsCopy(args).List());
 }

@@ -4,24 +4,13 @@
 #include <cstring>
 #include <cwchar>
 
+#include "common/args_copy.h"
 #include "scan_engine.h"
 #include "scan_state.h"
 #include "scan_traits.h"
 
 namespace bounded::scan {
 namespace {
-
-template <typename Char> struct EntryTraits;
-
-template <> struct EntryTraits<char> {
-    static constexpr size_t kMaxLength = SEC_MEM_MAX_LEN;
-    static size_t Length(const char *s) { return strlen(s); }
-};
-
-template <> struct EntryTraits<wchar_t> {
-    static constexpr size_t kMaxLength = SEC_WIDE_MAX_LEN;
-    static size_t Length(const wchar_t *s) { return wcslen(s); }
-};
 
 /* Callers see every negative engine result as -1. */
 int PublicResult(int result)
@@ -111,57 +100,57 @@ template <typename Char> int ScanString(const Char *input, const Char *format, v
     if (input == nullptr || format == nullptr) {
         return -1;
     }
-    const size_t length = EntryTraits<Char>::Length(input);
-    if (length == 0 || length > EntryTraits<Char>::kMaxLength) {
+    const size_t length = TextTraits<Char>::Length(input);
+    if (!IsUsableSize<Char>(length)) {
         ClearFirstDestination(input, format, args);
         return -1;
     }
     SecInputSource source{};
     source.sourceFlags = SEC_SRC_STRING;
     source.cursor = reinterpret_cast<const unsigned char *>(input);
-    source.remaining = length * sizeof(Char);
+    source.remaining = length * TextTraits<Char>::kUnitSize;
     return PublicResult(SecScan(&source, format, args));
 }
 
 } // namespace
 } // namespace bounded::scan
 
+using bounded::ArgsCopy;
 using bounded::scan::ClearFirstDestination;
 using bounded::scan::ScanStdin;
 using bounded::scan::ScanStream;
 using bounded::scan::ScanString;
-using bounded::scan::SecWithOwnCopy;
 
 extern "C" {
 
 int vscanf_s(const char *format, va_list args)
 {
-    return SecWithOwnCopy(args, [&](va_list *own) { return ScanStdin(format, own); });
+    return ScanStdin(format, ArgsCopy(args).List());
 }
 
 int vwscanf_s(const wchar_t *format, va_list args)
 {
-    return SecWithOwnCopy(args, [&](va_list *own) { return ScanStdin(format, own); });
+    return ScanStdin(format, ArgsCopy(args).List());
 }
 
 int vfscanf_s(FILE *stream, const char *format, va_list args)
 {
-    return SecWithOwnCopy(args, [&](va_list *own) { return ScanStream(stream, format, own); });
+    return ScanStream(stream, format, ArgsCopy(args).List());
 }
 
 int vfwscanf_s(FILE *stream, const wchar_t *format, va_list args)
 {
-    return SecWithOwnCopy(args, [&](va_list *own) { return ScanStream(stream, format, own); });
+    return ScanStream(stream, format, ArgsCopy(args).List());
 }
 
 int vsscanf_s(const char *input, const char *format, va_list args)
 {
-    return SecWithOwnCopy(args, [&](va_list *own) { return ScanString(input, format, own); });
+    return ScanString(input, format, ArgsCopy(args).List());
 }
 
 int vswscanf_s(const wchar_t *input, const wchar_t *format, va_list args)
 {
-    return SecWithOwnCopy(args, [&](va_list *own) { return ScanString(input, format, own); });
+    return ScanString(input, format, ArgsCopy(args).List());
 }
 
 int scanf_s(const char *format, ...)
@@ -223,10 +212,7 @@ void SecClearDestBuf(const char *input, const char *format, va_list args)
     if (input == nullptr || format == nullptr) {
         return;
     }
-    SecWithOwnCopy(args, [&](va_list *own) {
-        ClearFirstDestination(input, format, own);
-        return 0;
-    });
+    ClearFirstDestination(input, format, ArgsCopy(args).List());
 }
 
 void SecClearDestBufW(const wchar_t *input, const wchar_t *format, va_list args)
@@ -234,15 +220,12 @@ void SecClearDestBufW(const wchar_t *input, const wchar_t *format, va_list args)
     if (input == nullptr || format == nullptr) {
         return;
     }
-    SecWithOwnCopy(args, [&](va_list *own) {
-        ClearFirstDestination(input, format, own);
-        return 0;
-    });
+    ClearFirstDestination(input, format, ArgsCopy(args).List());
 }
 
 char *gets_s(char *dest, size_t destSize)
 {
-    if (dest == nullptr || destSize == 0 || destSize > SEC_MEM_MAX_LEN || stdin == nullptr) {
+    if (dest == nullptr || !bounded::IsUsableSize<char>(destSize) || stdin == nullptr) {
         return nullptr;
     }
     if (fgets(dest, static_cast<int>(destSize), stdin) == nullptr) {

@@ -138,7 +138,7 @@ template <typename Char> int SecExtendFloatLen(SecFloatText<Char> *floatText)
         return 0;
     }
     const size_t newCapacity = floatText->capacity * 2 + 1;
-    const size_t newBytes = newCapacity * sizeof(Char);
+    const size_t newBytes = newCapacity * TextTraits<Char>::kUnitSize;
     if (newBytes > SEC_FLOAT_TEXT_MAX) {
         return -1;
     }
@@ -146,7 +146,7 @@ template <typename Char> int SecExtendFloatLen(SecFloatText<Char> *floatText)
     if (block == nullptr) {
         return -1;
     }
-    const size_t oldBytes = floatText->capacity * sizeof(Char);
+    const size_t oldBytes = floatText->capacity * TextTraits<Char>::kUnitSize;
     if (memcpy_s(block, newBytes, floatText->text, oldBytes) != SEC_OK ||
         memset_s(floatText->text, oldBytes, 0, oldBytes) != SEC_OK) {
         free(block);
@@ -161,10 +161,10 @@ template <typename Char> int SecExtendFloatLen(SecFloatText<Char> *floatText)
 
 template <typename Char> void SecReleaseFloatText(SecFloatText<Char> *floatText, Char *localBlock)
 {
-    const size_t localBytes = SEC_FLOAT_TEXT_INITIAL * sizeof(Char);
+    const size_t localBytes = SEC_FLOAT_TEXT_INITIAL * TextTraits<Char>::kUnitSize;
     memset_s(localBlock, localBytes, 0, localBytes);
     if (floatText->heapText != nullptr) {
-        const size_t heapBytes = floatText->capacity * sizeof(Char);
+        const size_t heapBytes = floatText->capacity * TextTraits<Char>::kUnitSize;
         memset_s(floatText->heapText, heapBytes, 0, heapBytes);
         free(floatText->heapText);
         floatText->heapText = nullptr;

@@ -280,7 +280,7 @@ template <typename Char> void ReadSignInPlace(SecInputSource *source, SecDirecti
         return;
     }
     st->negative = st->curChar == '-';
-    SecAdvanceString(source, source->cursor + kUnitSize<Char>);
+    SecAdvanceString(source, source->cursor + TextTraits<Char>::kUnitSize);
     SecCountUp(&st->charsRead);
     st->curChar = SecPeekStringUnit<Char>(source);
 }
@@ -292,7 +292,7 @@ template <typename Char, int Use64> void ReadDecimalInPlace(SecInputSource *sour
     const unsigned char *p = start;
     uint64_t acc = 0;
     int overflow = 0;
-    for (; p < end; p += kUnitSize<Char>) {
+    for (; p < end; p += TextTraits<Char>::kUnitSize) {
         /* An end unit or a wide character above the digits wraps to a large value. */
         const unsigned digit = static_cast<unsigned>(SecLoadUnit<Char>(p)) - '0';
         if (digit > 9) {
@@ -301,7 +301,7 @@ template <typename Char, int Use64> void ReadDecimalInPlace(SecInputSource *sour
         overflow |= static_cast<int>(DecimalStepOverflows(acc, digit));
         acc = acc * 10 + digit;
     }
-    const size_t digits = static_cast<size_t>(p - start) / kUnitSize<Char>;
+    const size_t digits = static_cast<size_t>(p - start) / TextTraits<Char>::kUnitSize;
     SecAdvanceString(source, p);
     SecCountUpBy(&st->charsRead, digits);
     st->curChar = SecPeekStringUnit<Char>(source);

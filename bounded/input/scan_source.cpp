@@ -43,9 +43,9 @@ int HandOutUnit(SecInputSource *source)
     if (SecIsEndUnit<wchar_t>(ch)) {
         return -1;
     }
-    source->cursor += kUnitSize<wchar_t>;
-    source->remaining -= kUnitSize<wchar_t>;
-    source->consumed += kUnitSize<wchar_t>;
+    source->cursor += TextTraits<wchar_t>::kUnitSize;
+    source->remaining -= TextTraits<wchar_t>::kUnitSize;
+    source->consumed += TextTraits<wchar_t>::kUnitSize;
     return ch;
 }
 
@@ -93,7 +93,7 @@ bool FillBlock(SecInputSource *source)
 /* A wide file is read through the read-ahead block until it turns out not to be seekable. */
 int GetWideFileChar(SecInputSource *source)
 {
-    constexpr size_t kUnit = kUnitSize<wchar_t>;
+    constexpr size_t kUnit = TextTraits<wchar_t>::kUnitSize;
     if (source->remaining >= kUnit) {
         return HandOutUnit(source);
     }
@@ -133,7 +133,7 @@ int SecFirstStreamChar(SecStreamSource *source)
 template <typename Char> int SecGetStreamChar(SecInputSource *source)
 {
     const uint32_t flags = source->sourceFlags;
-    if constexpr (sizeof(Char) == 1) {
+    if constexpr (!TextTraits<Char>::kWide) {
         if ((flags & SEC_SRC_STREAM) != 0) {
             return SecTakeStreamChar(SecAsStream(source));
         }

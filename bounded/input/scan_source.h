@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include "bounded/bounded.h"
+#include "common/text_traits.h"
 
 struct SecInputSource {
     uint32_t sourceFlags;
@@ -56,7 +57,7 @@ inline void SecCountDown(int *counter)
 /* Decodes the unit at p: 0..255 narrow, the 32-bit value wide (read bytewise, the block may be unaligned). */
 template <typename Char> inline int SecLoadUnit(const unsigned char *p)
 {
-    if constexpr (sizeof(Char) == 1) {
+    if constexpr (!TextTraits<Char>::kWide) {
         return *p;
     } else {
         uint32_t unit;
@@ -69,7 +70,7 @@ template <typename Char> inline int SecLoadUnit(const unsigned char *p)
  * read of the call meets the same end (and a file is put back in front of it). */
 template <typename Char> inline bool SecIsEndUnit(int ch)
 {
-    return sizeof(Char) != 1 && ch == -1;
+    return TextTraits<Char>::kWide && ch == -1;
 }
 
 /* What a narrow file source needs for one call beyond the seven fields; it lives in the
@@ -108,29 +109,29 @@ template <typename Char> int SecGetStreamChar(SecInputSource *source);
 /* Takes the next unit of a string, -1 past its end; the string's terminator is never read. */
 template <typename Char> inline int SecTakeStringUnit(const unsigned char *&cursor, size_t &remaining)
 {
-    if (remaining < kUnitSize<Char>) {
+    if (remaining < TextTraits<Char>::kUnitSize) {
         return -1;
     }
     const int ch = SecLoadUnit<Char>(cursor);
     if (SecIsEndUnit<Char>(ch)) {
         return -1;
     }
-    cursor += kUnitSize<Char>;
-    remaining -= kUnitSize<Char>;
+    cursor += TextTraits<Char>::kUnitSize;
+    remaining -= TextTraits<Char>::kUnitSize;
     return ch;
 }
 
 /* Steps a string back over the unit just taken. */
 template <typename Char> inline void SecStepBackString(const unsigned char *&cursor, size_t &remaining)
 {
-    cursor -= kUnitSize<Char>;
-    remaining += kUnitSize<Char>;
+    cursor -= TextTraits<Char>::kUnitSize;
+    remaining += TextTraits<Char>::kUnitSize;
 }
 
 /* The unit at a string source's cursor without taking it; -1 past the end or at an end unit. */
 template <typename Char> inline int SecPeekStringUnit(const SecInputSource *source)
 {
-    return source->remaining < kUnitSize<Char> ? -1 : SecLoadUnit<Char>(source->cursor);
+    return source->remaining < TextTraits<Char>::kUnitSize ? -1 : SecLoadUnit<Char>(source->cursor);
 }
 
 /* Moves a string source's cursor to p, within its string. */
@@ -163,11 +164,11 @@ template <typename Char> inline void SecPushBackChar(SecInputSource *source, int
         SecAsStream(source)->pending = ch;
     } else if ((flags & SEC_SRC_FILLED) != 0) {
         if (source->cursor > source->blockStart) {
-            source->cursor -= kUnitSize<Char>;
-            source->remaining += kUnitSize<Char>;
+            source->cursor -= TextTraits<Char>::kUnitSize;
+            source->remaining += TextTraits<Char>::kUnitSize;
         }
         if (source->consumed != 0) {
-            source->consumed -= kUnitSize<Char>;
+            source->consumed -= TextTraits<Char>::kUnitSize;
         }
     } else if ((flags & SEC_SRC_DIRECT) != 0) {
         SecUngetStreamChar<Char>(source, ch);
@@ -236,7 +237,7 @@ template <typename Char, typename Loop> inline auto SecWithReader(SecInputSource
     if ((source->sourceFlags & SEC_SRC_STRING) != 0) {
         return loop(static_cast<SecStringReader<Char> *>(nullptr));
     }
-    if constexpr (sizeof(Char) == 1) {
+    if constexpr (!TextTraits<Char>::kWide) {
         if ((source->sourceFlags & SEC_SRC_STREAM) != 0) {
             return loop(static_cast<SecStreamReader *>(nullptr));
         }

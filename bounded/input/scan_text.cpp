@@ -84,12 +84,12 @@ template <typename Reader> wchar_t ReadWideFromMultibyte(Reader &reader, SecDire
 /* A destination of the engine's own width takes the character as it is. */
 template <typename Char> void StoreDirect(SecDirectiveState *st)
 {
-    if constexpr (sizeof(Char) == 1) {
+    if constexpr (!TextTraits<Char>::kWide) {
         *st->target = static_cast<unsigned char>(st->curChar);
     } else {
         WriteWide(st->target, st->curChar);
     }
-    st->target += sizeof(Char);
+    st->target += TextTraits<Char>::kUnitSize;
     --st->targetRoom;
 }
 
@@ -293,7 +293,7 @@ FieldEnd ReadField(SecInputSource *source, SecDirectiveState *st, const ScanSet<
 template <typename Char, FieldKind Kind>
 FieldEnd ReadFieldInPlace(SecInputSource *source, SecDirectiveState *st, const ScanSet<Char> &set)
 {
-    constexpr size_t kUnit = kUnitSize<Char>;
+    constexpr size_t kUnit = TextTraits<Char>::kUnitSize;
     const unsigned char *const start = source->cursor;
     const unsigned char *const end = start + source->remaining;
     const unsigned char *p = start;
@@ -328,7 +328,7 @@ FieldEnd ReadFieldInPlace(SecInputSource *source, SecDirectiveState *st, const S
 /* Destinations of the engine's own width get the short store; the others convert each character. */
 template <typename Char, FieldKind Kind> FieldEnd ReadFieldOf(SecScanContext<Char> &ctx, const ScanSet<Char> &set)
 {
-    const bool direct = ctx.state.charKind == (sizeof(Char) == 1 ? kSecNarrowDest : kSecWideDest);
+    const bool direct = ctx.state.charKind == (TextTraits<Char>::kWide ? kSecWideDest : kSecNarrowDest);
     if (direct && ctx.state.widthGiven == 0 && (ctx.source->sourceFlags & SEC_SRC_STRING) != 0) {
         return ReadFieldInPlace<Char, Kind>(ctx.source, &ctx.state, set);
     }
@@ -361,8 +361,7 @@ template <typename Char> bool TakeDestination(SecScanContext<Char> &ctx, FieldKi
         return false;
     }
     const unsigned size = va_arg(*ctx.args, unsigned);
-    const size_t limit = st.charKind == kSecWideDest ? SEC_WIDE_MAX_LEN : SEC_MEM_MAX_LEN;
-    if (size == 0 || size > limit) {
+    if (!IsUsableSize(size, MaxLen(st.charKind == kSecWideDest))) {
         return false;
     }
     /* Strings keep one element for the terminator. */
