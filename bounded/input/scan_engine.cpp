@@ -15,11 +15,14 @@ template <typename Char> using Traits = SecScanTraits<Char>;
 /* Reads until a character is not white space; leaves it (or -1) in curChar. */
 template <typename Char> int SkipInputSpace(SecScanContext<Char> &ctx)
 {
-    int ch;
-    do {
-        ch = ctx.Read();
-    } while (Traits<Char>::IsSpace(ch));
-    return ch;
+    return SecWithReader<Char>(ctx.source, [&ctx](auto *kind) {
+        SecReaderOf<decltype(kind)> reader(ctx.source);
+        int ch;
+        do {
+            ch = SecReadCharWith(reader, &ctx.state);
+        } while (Traits<Char>::IsSpace(ch));
+        return ch;
+    });
 }
 
 template <typename Char> const Char *SkipFormatSpace(const Char *format)

@@ -1,5 +1,6 @@
 /* Integer conversions of formatted input: digits are added by small per-base functions
  * picked once per field from two-entry tables, then sign and overflow are applied. */
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -285,21 +286,39 @@ template <typename Char> void ReadSignInPlace(SecInputSource *source, SecDirecti
     st->curChar = SecPeekStringUnit<Char>(source);
 }
 
-template <typename Char, int Use64> void ReadDecimalInPlace(SecInputSource *source, SecDirectiveState *st)
+/* Adds the decimal digits from p on, up to end, to acc; returns where the digits stop. Checked
+ * tests each step for a 64-bit overflow; up to 19 digits need no test. */
+template <typename Char, bool Checked>
+const unsigned char *AddDecimalDigits(const unsigned char *p, const unsigned char *end, uint64_t *acc, int *overflow)
 {
-    const unsigned char *const start = source->cursor;
-    const unsigned char *const end = start + source->remaining;
-    const unsigned char *p = start;
-    uint64_t acc = 0;
-    int overflow = 0;
+    uint64_t value = *acc;
     for (; p < end; p += TextTraits<Char>::kUnitSize) {
         /* An end unit or a wide character above the digits wraps to a large value. */
         const unsigned digit = static_cast<unsigned>(SecLoadUnit<Char>(p)) - '0';
         if (digit > 9) {
             break;
         }
-        overflow |= static_cast<int>(DecimalStepOverflows(acc, digit));
-        acc = acc * 10 + digit;
+        if constexpr (Checked) {
+            *overflow |= static_cast<int>(DecimalStepOverflows(value, digit));
+        }
+        value = value * 10 + digit;
+    }
+    *acc = value;
+    return p;
+}
+
+template <typename Char, int Use64> void ReadDecimalInPlace(SecInputSource *source, SecDirectiveState *st)
+{
+    constexpr size_t kUncheckedDigits = 19;
+    const unsigned char *const start = source->cursor;
+    const unsigned char *const end = start + source->remaining;
+    const unsigned char *const uncheckedEnd =
+        start + std::min(source->remaining, kUncheckedDigits * TextTraits<Char>::kUnitSize);
+    uint64_t acc = 0;
+    int overflow = 0;
+    const unsigned char *p = AddDecimalDigits<Char, false>(start, uncheckedEnd, &acc, &overflow);
+    if (p == uncheckedEnd) {
+        p = AddDecimalDigits<Char, true>(p, end, &acc, &overflow);
     }
     const size_t digits = static_cast<size_t>(p - start) / TextTraits<Char>::kUnitSize;
     SecAdvanceString(source, p);
