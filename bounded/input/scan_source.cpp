@@ -117,15 +117,11 @@ int SecFirstStreamChar(SecStreamSource *source)
     if (first != 0xEF || ftell(file) != 1) {
         return first;
     }
-    const int second = getc_unlocked(file);
-    if (second != 0xBB) {
-        source->pending = second < 0 ? SecStreamSource::kNone : second;
-        return first;
-    }
-    if (getc_unlocked(file) == 0xBF) {
+    if (getc_unlocked(file) == 0xBB && getc_unlocked(file) == 0xBF) {
         return getc_unlocked(file);
     }
-    /* Two bytes of a mark are data, and only one character can wait: read on after the first. */
+    /* Not a mark: the bytes after the first are data. The one waiting place belongs to the
+     * engine, so the stream goes back to just after the first byte. */
     fseek(file, 1, SEEK_SET);
     return first;
 }

@@ -101,6 +101,23 @@ TEST(FileSource, ByteOrderMarkIsSkippedOnlyAtTheStart)
                        "c");
 }
 
+/* A first byte 0xEF that begins no mark is data like any other: the call may push it back, and
+ * the bytes after it stay in the file. */
+TEST(FileSource, FirstByteOfNoMarkCanBePushedBack)
+{
+    for (const char *text : {"\xEF"
+                             "A",
+                             "\xEF\xBB"
+                             "A"}) {
+        TempFile f(text);
+        int x = 0;
+        EXPECT_EQ(fscanf_s(f.get(), "%d", &x), 0);
+        EXPECT_EQ(ftell(f.get()), 0);
+        EXPECT_EQ(fgetc(f.get()), 0xEF);
+        EXPECT_EQ(fgetc(f.get()), static_cast<unsigned char>(text[1]));
+    }
+}
+
 TEST(FileSource, MarkOnlyFileIsEndOfInput)
 {
     TempFile f("\xEF\xBB\xBF");
