@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds and tests the whole product: a format check, then the suite built
-# four ways (GCC; GCC with AddressSanitizer and UndefinedBehaviorSanitizer;
-# aarch64 cross build under qemu; clang++ with libc++), the multi-threaded
-# tests under ThreadSanitizer, short runs of every fuzz target, then clang-tidy.
+# five ways (GCC; GCC with AddressSanitizer and UndefinedBehaviorSanitizer;
+# aarch64 cross build under qemu; clang++ with libc++; the device's pairing,
+# aarch64 with libc++, under qemu), the multi-threaded tests under
+# ThreadSanitizer, the runtime alone on musl (natively and aarch64 under qemu)
+# with its C tests, short runs of every fuzz target, then clang-tidy.
 # Arguments name a subset of the builds; the default is all of them.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -11,15 +13,20 @@ cd "$root"
 
 jobs=${JOBS:-$(nproc)}
 builds=("$@")
-[[ ${#builds[@]} -eq 0 ]] && builds=(gcc asan aarch64 libcxx tsan)
+[[ ${#builds[@]} -eq 0 ]] && builds=(gcc asan aarch64 libcxx device tsan musl musl-aarch64)
 gtest_src=-DCAM_GTEST_SOURCE=/usr/src/googletest
 declare -A config=(
   [gcc]="-DCAM_BUILD_BENCH=ON"
   [asan]="-DCAM_SANITIZE=ON"
   [aarch64]="-DCMAKE_TOOLCHAIN_FILE=$root/cmake/toolchains/aarch64-linux-gnu.cmake $gtest_src"
   [libcxx]="-DCMAKE_TOOLCHAIN_FILE=$root/cmake/toolchains/clang-libcxx.cmake $gtest_src"
+  [device]="-DCMAKE_TOOLCHAIN_FILE=$root/cmake/toolchains/aarch64-libcxx.cmake $gtest_src"
   [tsan]="-DCAM_TSAN=ON"
+  [musl]="-DCMAKE_TOOLCHAIN_FILE=$root/cmake/toolchains/musl-x86_64.cmake"
+  [musl-aarch64]="-DCMAKE_TOOLCHAIN_FILE=$root/cmake/toolchains/musl-aarch64.cmake"
 )
+# The musl runs build the runtime alone with its C tests, not the whole product.
+declare -A project=([musl]=tests/bounded/libc [musl-aarch64]=tests/bounded/libc)
 # The ThreadSanitizer build runs the tests that use several threads.
 declare -A selection=([tsan]="-L threads")
 # Sanitizer reports fail the test that triggered them.
@@ -42,7 +49,7 @@ for name in "${builds[@]}"; do
   start=$SECONDS
   echo "== build $name"
   # shellcheck disable=SC2086
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCAM_WERROR=ON ${config[$name]} >"$dir.configure.log" 2>&1 \
+  cmake -S "${project[$name]:-.}" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCAM_WERROR=ON ${config[$name]} >"$dir.configure.log" 2>&1 \
     || { cat "$dir.configure.log"; exit 1; }
   ninja -C "$dir" -j "$jobs"
   log="$dir.ctest.log"

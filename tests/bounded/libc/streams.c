@@ -1,0 +1,193 @@
+/* File input reads a seekable file through a 1024-byte read-ahead block and puts the file
+ * back just after what the call consumed (ftell, fread, fseek, feof); a stream whose position
+ * cannot be read, such as a pipe, is read with fgetc or fgetwc and keeps one pushed-back
+ * character. Rows check the values and the position after every call. */
+#include <locale.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+#include <wchar.h>
+
+#include "bounded/bounded.h"
+#include "check.h"
+
+static FILE *file_holding(const void *bytes, size_t size)
+{
+    FILE *file = tmpfile();
+    fwrite(bytes, 1, size, file);
+    rewind(file);
+    return file;
+}
+
+/* The read end of a pipe that holds `text` and is closed for writing. */
+static FILE *pipe_holding(const char *text)
+{
+    int ends[2];
+    if (pipe(ends) != 0) {
+        return NULL;
+    }
+    ssize_t written = write(ends[1], text, strlen(text));
+    close(ends[1]);
+    return written == (ssize_t)strlen(text) ? fdopen(ends[0], "r") : NULL;
+}
+
+static void read_int(const char *row, FILE *file, int want_result, int want_value, long want_position)
+{
+    int value = -7;
+    check_int(row, fscanf_s(file, "%d", &value), want_result);
+    if (want_result == 1) {
+        check_int(row, value, want_value);
+    }
+    check_int(row, ftell(file), want_position);
+}
+
+static void narrow_files(void)
+{
+    FILE *file = file_holding("12 34", 5);
+    read_int("\"12 34\" first", file, 1, 12, 2);
+    read_int("\"12 34\" second", file, 1, 34, 5);
+    read_int("\"12 34\" at the end", file, -1, 0, 5);
+    fclose(file);
+
+    file = file_holding("\xef\xbb\xbf"
+                        "7 8",
+                        6);
+    read_int("byte-order mark, first", file, 1, 7, 4);
+    read_int("byte-order mark, second", file, 1, 8, 6);
+    fclose(file);
+
+    char text[8] = "";
+    file = file_holding("\xef\xbb"
+                        "5 x",
+                        5);
+    check_int("two bytes of a mark are data", fscanf_s(file, "%s", text, 8u), 1);
+    check_text("two bytes of a mark are data", text,
+               "\xef\xbb"
+               "5");
+    check_int("two bytes of a mark are data: position", ftell(file), 3);
+    fclose(file);
+
+    file = file_holding("12x", 3);
+    read_int("\"12x\"", file, 1, 12, 2);
+    check_int("\"12x\": the next fgetc", fgetc(file), 'x');
+    fclose(file);
+}
+
+/* A number across the end of the first block, then one after it. */
+static void read_ahead_boundary(void)
+{
+    char bytes[1040];
+    memset(bytes, ' ', 1020);
+    memcpy(bytes + 1020, "123456789 42", 12);
+    FILE *file = file_holding(bytes, 1032);
+    read_int("number across the block end", file, 1, 123456789, 1029);
+    read_int("number after the block end", file, 1, 42, 1032);
+    fclose(file);
+}
+
+/* 400 numbers, one call each: every call fills a block afresh at the position the last left. */
+static void many_calls(void)
+{
+    char *bytes = malloc(400 * 8);
+    size_t size = 0;
+    for (int i = 0; i < 400; ++i) {
+        size += (size_t)sprintf(bytes + size, "%d\n", i * 37);
+    }
+    FILE *file = file_holding(bytes, size);
+    long position = 0;
+    int mismatches = 0;
+    for (int i = 0; i < 400; ++i) {
+        int value = -1;
+        position += snprintf(NULL, 0, "%d", i * 37) + (i == 0 ? 0 : 1);
+        if (fscanf_s(file, "%d", &value) != 1 || value != i * 37 || ftell(file) != position) {
+            ++mismatches;
+        }
+    }
+    check_int("400 numbers, one call each: values and positions", mismatches, 0);
+    fclose(file);
+    free(bytes);
+}
+
+static void wide_files(void)
+{
+    static const wchar_t units[] = L"12 34";
+    FILE *file = file_holding(units, 5 * sizeof(wchar_t));
+    int value = 0;
+    check_int("wide \"12 34\" first", fwscanf_s(file, L"%d", &value), 1);
+    check_int("wide \"12 34\" first", value, 12);
+    check_int("wide \"12 34\" first: position", ftell(file), 8);
+    check_int("wide \"12 34\" second", fwscanf_s(file, L"%d", &value), 1);
+    check_int("wide \"12 34\" second", value, 34);
+    check_int("wide \"12 34\" second: position", ftell(file), 20);
+    fclose(file);
+
+    unsigned char bytes[2 + 3 * sizeof(wchar_t)] = {0xff, 0xfe};
+    memcpy(bytes + 2, L"7 8", 3 * sizeof(wchar_t));
+    file = file_holding(bytes, sizeof bytes);
+    check_int("wide file with FF FE", fwscanf_s(file, L"%d", &value), 1);
+    check_int("wide file with FF FE", value, 7);
+    check_int("wide file with FF FE: position", ftell(file), 6);
+    fclose(file);
+}
+
+static void pipes(void)
+{
+    FILE *file = pipe_holding("12 34");
+    read_int("pipe \"12 34\" first", file, 1, 12, -1);
+    check_int("pipe: the pushed-back space", fgetc(file), ' ');
+    read_int("pipe \"12 34\" second", file, 1, 34, -1);
+    read_int("pipe at the end", file, -1, 0, -1);
+    fclose(file);
+
+    /* A wide stream without a position is read with fgetwc, which decodes multibyte text. */
+    wchar_t wide[8] = L"";
+    int value = 0;
+    file = pipe_holding("12 h\xe9");
+    check_int("wide pipe", fwscanf_s(file, L"%d", &value), 1);
+    check_int("wide pipe", value, 12);
+    check_int("wide pipe \"h\\xe9\"", fwscanf_s(file, L"%ls", wide, 8u), 1);
+    check_wide("wide pipe \"h\\xe9\"", wide, BY_LIBC(L"h", L"h\xdfe9"));
+    fclose(file);
+
+    if (use_utf8_locale()) {
+        file = pipe_holding("h\xc3\xa9 5");
+        check_int("wide pipe in UTF-8", fwscanf_s(file, L"%ls%d", wide, 8u, &value), 2);
+        check_wide("wide pipe in UTF-8", wide, L"h\xe9");
+        check_int("wide pipe in UTF-8", value, 5);
+        fclose(file);
+        setlocale(LC_ALL, "C");
+    }
+}
+
+/* fscanf_s on stdin reads as scanf_s: character by character, the space after 12 stays waiting. */
+static void standard_input(void)
+{
+    char path[] = "/tmp/platform_test_stdin_XXXXXX";
+    int fd = mkstemp(path);
+    if (fd < 0 || write(fd, "12 34", 5) != 5 || freopen(path, "r", stdin) == NULL) {
+        check_int("standard input from a file", 0, 1);
+    } else {
+        int value = 0;
+        check_int("fscanf_s(stdin) of \"12 34\"", fscanf_s(stdin, "%d", &value), 1);
+        check_int("fscanf_s(stdin) of \"12 34\"", value, 12);
+        check_int("fscanf_s(stdin): the space still waiting", getchar(), ' ');
+        check_int("scanf_s of the rest", scanf_s("%d", &value), 1);
+        check_int("scanf_s of the rest", value, 34);
+    }
+    if (fd >= 0) {
+        close(fd);
+        unlink(path);
+    }
+}
+
+void stream_rows(void)
+{
+    setlocale(LC_ALL, "C");
+    narrow_files();
+    read_ahead_boundary();
+    many_calls();
+    wide_files();
+    pipes();
+    standard_input();
+}
