@@ -331,21 +331,74 @@ template <typename Char, int Use64> void ReadDecimalInPlace(SecInputSource *sour
     finish(st);
 }
 
+/* The decimal digits of a field without a width, read through the source's reader with the
+ * count and the last character in locals. No 19-digit number exceeds 64 bits: only later
+ * digits are tested for overflow. */
+template <typename Char, int Use64, typename Reader> void ReadPlainDecimalWith(Reader &reader, SecDirectiveState *st)
+{
+    constexpr int kUncheckedDigits = 19;
+    uint64_t acc = 0;
+    int overflow = 0;
+    int digits = 0;
+    int charsRead = st->charsRead;
+    int ch;
+    for (;;) {
+        ch = reader.Get(&charsRead);
+        const auto digit = static_cast<unsigned>(SecScanTraits<Char>::AsByte(ch)) - '0';
+        if (digit > 9) {
+            break;
+        }
+        if (digits >= kUncheckedDigits) {
+            overflow |= static_cast<int>(DecimalStepOverflows(acc, digit));
+        } else {
+            ++digits;
+        }
+        acc = acc * 10 + digit;
+    }
+    st->curChar = ch;
+    st->charsRead = charsRead;
+    SecUnreadCharWith(reader, st);
+    (Use64 != 0 ? st->value64 : st->value) = acc;
+    st->overflow = overflow;
+    st->gotDigit = digits != 0 ? 1 : 0;
+    constexpr SecDigitFunction finish = secFinishNumber[Use64];
+    finish(st);
+}
+
+/* A string is read on a local pointer, a narrow file in the stream's buffer, the rest through
+ * the source calls. */
+template <typename Char, int Use64> void ReadPlainDecimal(SecScanContext<Char> &ctx)
+{
+    const uint32_t flags = ctx.source->sourceFlags;
+    if ((flags & SEC_SRC_STRING) != 0) {
+        ReadDecimalInPlace<Char, Use64>(ctx.source, &ctx.state);
+        return;
+    }
+    if constexpr (!TextTraits<Char>::kWide) {
+        if ((flags & SEC_SRC_STREAM) != 0) {
+            SecStreamReader reader(ctx.source);
+            ReadPlainDecimalWith<Char, Use64>(reader, &ctx.state);
+            return;
+        }
+    }
+    SecSourceReader<Char> reader(ctx.source);
+    ReadPlainDecimalWith<Char, Use64>(reader, &ctx.state);
+}
+
 } // namespace
 
-/* Decimal fields of a string source without a width take the in-place path. */
-template <typename Char> bool ReadsInPlace(const SecScanContext<Char> &ctx)
+/* Decimal fields without a width take the plain decimal step; a string source also reads the
+ * sign on its own cursor. */
+bool IsPlainDecimal(const SecDirectiveState &st)
 {
-    const SecDirectiveState &st = ctx.state;
-    return (ctx.source->sourceFlags & SEC_SRC_STRING) != 0 && st.widthGiven == 0 &&
-           (st.origConv == 'd' || st.origConv == 'u' || st.origConv == 'i');
+    return st.widthGiven == 0 && (st.origConv == 'd' || st.origConv == 'u' || st.origConv == 'i');
 }
 
 template <typename Char> SecStep SecInputNumberDigital(SecScanContext<Char> &ctx)
 {
     SecDirectiveState &st = ctx.state;
-    const bool inPlace = ReadsInPlace(ctx);
-    if (inPlace) {
+    const bool plainDecimal = IsPlainDecimal(st);
+    if (plainDecimal && (ctx.source->sourceFlags & SEC_SRC_STRING) != 0) {
         ReadSignInPlace<Char>(ctx.source, &st);
     } else {
         ReadSign(ctx);
@@ -354,11 +407,11 @@ template <typename Char> SecStep SecInputNumberDigital(SecScanContext<Char> &ctx
         st.conv = 'd';
     }
     /* Only %i gives a leading 0 a meaning of its own. */
-    if (inPlace && (st.origConv != 'i' || st.curChar != '0')) {
+    if (plainDecimal && (st.origConv != 'i' || st.curChar != '0')) {
         if (st.use64 != 0) {
-            ReadDecimalInPlace<Char, 1>(ctx.source, &st);
+            ReadPlainDecimal<Char, 1>(ctx);
         } else {
-            ReadDecimalInPlace<Char, 0>(ctx.source, &st);
+            ReadPlainDecimal<Char, 0>(ctx);
         }
         if (st.gotDigit != 1) {
             return SecStep::kStop;
