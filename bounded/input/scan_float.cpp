@@ -37,10 +37,11 @@ bool ConvertFloatText(const SecFloatText<wchar_t> &floatText, double *value)
     return ok;
 }
 
+/* The text grows only when the append filled it; the test stays inline in the digit loop. */
 template <typename Char> int AppendFloatChar(SecFloatText<Char> *floatText, int ch)
 {
     floatText->text[floatText->length++] = static_cast<Char>(ch);
-    return SecExtendFloatLen(floatText);
+    return floatText->length < floatText->capacity ? 0 : SecExtendFloatLen(floatText);
 }
 
 template <typename Char> bool IsDecimalDigit(int ch)
