@@ -152,6 +152,8 @@ INPUT_CASES = [
     ('float_long_double', b'%Lf %e %g', b'2.5 -1.25e-3 +7', b''),
     ('mixed', b'%d,%[^,],%s %c', b'12,ab cd,ef g', b''),
     ('bom', b'%d', b'\xef\xbb\xbf7 8', b''),
+    ('bom_first_byte_only', b'%d', b'\xef\xffA 5', b''),
+    ('invalid_multibyte', b'%ls %ls', b'caf\xe9 au lait', b'', False, True),
     ('zero_byte', b'%d%s', b'1\0ab', b''),
     ('empty_input', b'%s', b'', b''),
     ('utf8_wide_dest', b'%ls', 'h\u00e9'.encode(), b'', False, True),

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "scan_state.h"
 #include "scan_traits.h"
@@ -48,20 +49,81 @@ template <> struct SecScanSetStore<wchar_t> {
     }
 };
 
+/* Clears the local block and the heap block, and frees the latter. */
+template <typename Char> void SecReleaseFloatText(SecFloatText<Char> *floatText, Char *localBlock);
+
+/* How a directive ended: done (counted or not as a completed directive) or the call stops. */
+enum class SecStep { kDone, kDoneUncounted, kStop };
+
+/* Stores value in the width of sizeClass: 64 bits from kSecLong up, 32 for int, 16 for short, 8 for char. */
+inline void SecStoreBySize(void *dest, uint64_t value, int sizeClass)
+{
+    if (sizeClass >= kSecLong) {
+        memcpy(dest, &value, sizeof value);
+    } else if (sizeClass == kSecInt) {
+        const auto word = static_cast<uint32_t>(value);
+        memcpy(dest, &word, sizeof word);
+    } else if (sizeClass == kSecShort) {
+        const auto half = static_cast<uint16_t>(value);
+        memcpy(dest, &half, sizeof half);
+    } else {
+        *static_cast<uint8_t *>(dest) = static_cast<uint8_t>(value);
+    }
+}
+
+/* The working set of one call. It releases the blocks it took (wide scanset table, grown float
+ * text) when it ends, however the call ended. */
 template <typename Char> struct SecScanContext {
-    SecInputSource *source = nullptr;
+    SecScanContext(SecInputSource *from, va_list *list) : source(from), args(list) {}
+    ~SecScanContext()
+    {
+        scanset.Release();
+        if (floatTextUsed) {
+            SecReleaseFloatText(&floatText, localText);
+        }
+    }
+    SecScanContext(const SecScanContext &) = delete;
+    SecScanContext &operator=(const SecScanContext &) = delete;
+
+    SecInputSource *source;
     SecDirectiveState state{};
-    va_list *args = nullptr;
+    va_list *args;
     int assigned = 0;
     int directivesDone = 0;
     bool formatError = false;
     bool nullDest = false;
-    SecFloatText<Char> floatText{};
     bool floatTextUsed = false; /* the local block holds nothing of this call until a float field */
+    Char localText[SEC_FLOAT_TEXT_INITIAL];
+    SecFloatText<Char> floatText{SEC_FLOAT_TEXT_INITIAL, 0, localText, nullptr};
     SecScanSetStore<Char> scanset;
 
-    int Read() { return SecReadChar<Char>(source, &state); }
-    void Unread() { SecUnreadChar<Char>(source, &state); }
+    /* Every single read and push-back of the engine goes through the source's reader. */
+    int Read()
+    {
+        SecSourceReader<Char> reader(source);
+        return SecReadCharWith(reader, &state);
+    }
+    void Unread()
+    {
+        SecSourceReader<Char> reader(source);
+        SecUnreadCharWith(reader, &state);
+    }
+
+    /* Ends a converting directive: a suppressed one is done without an argument; otherwise the
+     * next destination is taken (null: the call stops) and store(dest) writes it, false when it
+     * cannot (the call stops). A stored field counts as assigned when counted. */
+    template <typename Store> SecStep Deliver(bool counted, Store &&store)
+    {
+        if (state.suppress != 0) {
+            return SecStep::kDone;
+        }
+        void *dest = TakeDest();
+        if (dest == nullptr || !store(dest)) {
+            return SecStep::kStop;
+        }
+        assigned += counted ? 1 : 0;
+        return SecStep::kDone;
+    }
 
     /* Next destination pointer; a null one marks the call as failed. */
     void *TakeDest()
@@ -71,9 +133,6 @@ template <typename Char> struct SecScanContext {
         return dest;
     }
 };
-
-/* How a directive ended: done (counted or not as a completed directive) or the call stops. */
-enum class SecStep { kDone, kDoneUncounted, kStop };
 
 /* Integer conversions %d %i %o %u %x %p; the first character has been pushed back. */
 template <typename Char> SecStep SecInputNumberDigital(SecScanContext<Char> &ctx);
@@ -86,15 +145,6 @@ template <typename Char> SecStep SecScanTextField(SecScanContext<Char> &ctx, con
 
 /* Grows the text when the last append filled it; -1 when it may not grow or memory is short. */
 template <typename Char> int SecExtendFloatLen(SecFloatText<Char> *floatText);
-
-template <typename Char>
-int SecInputFloatSign(SecInputSource *source, SecDirectiveState *state, SecFloatText<Char> *floatText);
-
-template <typename Char>
-int SecInputFloatDigit(SecInputSource *source, SecDirectiveState *state, SecFloatText<Char> *floatText);
-
-/* Clears the local block and the heap block, and frees the latter. */
-template <typename Char> void SecReleaseFloatText(SecFloatText<Char> *floatText, Char *localBlock);
 
 } // namespace bounded::scan
 

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "common/args_copy.h"
 #include "scan_context.h"
 #include "scan_engine.h"
 
@@ -14,11 +15,14 @@ template <typename Char> using Traits = SecScanTraits<Char>;
 /* Reads until a character is not white space; leaves it (or -1) in curChar. */
 template <typename Char> int SkipInputSpace(SecScanContext<Char> &ctx)
 {
-    int ch;
-    do {
-        ch = ctx.Read();
-    } while (Traits<Char>::IsSpace(ch));
-    return ch;
+    return SecWithReader<Char>(ctx.source, [&ctx](auto *kind) {
+        SecReaderOf<decltype(kind)> reader(ctx.source);
+        int ch;
+        do {
+            ch = SecReadCharWith(reader, &ctx.state);
+        } while (Traits<Char>::IsSpace(ch));
+        return ch;
+    });
 }
 
 template <typename Char> const Char *SkipFormatSpace(const Char *format)
@@ -40,30 +44,14 @@ template <typename Char> bool MatchLiteral(SecScanContext<Char> &ctx, Char expec
     return false;
 }
 
-/* %n: stores the characters consumed so far, in the width of the size prefix. */
+/* %n: stores the characters consumed so far, in the width of the size prefix; not an assignment. */
 template <typename Char> SecStep StoreCount(SecScanContext<Char> &ctx)
 {
-    const SecDirectiveState &st = ctx.state;
-    if (st.suppress != 0) {
-        return SecStep::kDone;
-    }
-    void *dest = ctx.TakeDest();
-    if (dest == nullptr) {
-        return SecStep::kStop;
-    }
-    const auto count = static_cast<uint32_t>(st.charsRead);
-    if (st.sizeClass >= 2) {
-        const uint64_t wide = count;
-        memcpy(dest, &wide, sizeof wide);
-    } else if (st.sizeClass == 1) {
-        memcpy(dest, &count, sizeof count);
-    } else if (st.sizeClass == 0) {
-        const auto half = static_cast<uint16_t>(count);
-        memcpy(dest, &half, sizeof half);
-    } else {
-        *static_cast<uint8_t *>(dest) = static_cast<uint8_t>(count);
-    }
-    return SecStep::kDone;
+    const auto count = static_cast<uint32_t>(ctx.state.charsRead);
+    return ctx.Deliver(false, [&](void *dest) {
+        SecStoreBySize(dest, count, ctx.state.sizeClass);
+        return true;
+    });
 }
 
 /* An unrecognised conversion character (also %%) must match the input character as written.
@@ -98,9 +86,7 @@ template <typename Char> SecStep Convert(SecScanContext<Char> &ctx, const Char *
     }
     const Char written = **format;
     const uint32_t code = Traits<Char>::Code(written);
-    if (st.charKind == 0) {
-        st.charKind = (code == 'C' || code == 'S') ? 1 : -1;
-    }
+    SecDecideCharKind(&st, code);
     st.conv = st.origConv = static_cast<int>(code | 0x20);
     if (st.origConv == 'n') {
         return StoreCount(ctx);
@@ -111,7 +97,7 @@ template <typename Char> SecStep Convert(SecScanContext<Char> &ctx, const Char *
     }
     switch (st.origConv) {
     case 'p':
-        st.sizeClass = 1;
+        st.sizeClass = kSecInt;
         st.use64 = 1;
         [[fallthrough]];
     case 'd':
@@ -185,24 +171,33 @@ template <typename Char> int Result(const SecScanContext<Char> &ctx)
     return (ctx.formatError || ctx.nullDest) ? SEC_SCAN_ERROR : ctx.assigned;
 }
 
-} // namespace
-
-template <typename Char> int SecScan(SecInputSource *source, const Char *format, va_list *args)
+template <typename Char> int ScanSource(SecInputSource *source, const Char *format, va_list *args)
 {
-    Char localText[SEC_FLOAT_TEXT_INITIAL];
-    SecScanContext<Char> ctx;
-    ctx.source = source;
-    ctx.floatText = {SEC_FLOAT_TEXT_INITIAL, 0, localText, nullptr};
-    ctx.args = args;
-    ScanFormat(ctx, format);
-    ctx.scanset.Release();
-    if (ctx.floatTextUsed) {
-        SecReleaseFloatText(&ctx.floatText, localText);
+    int result;
+    {
+        SecScanContext<Char> ctx(source, args);
+        ScanFormat(ctx, format);
+        result = Result(ctx);
     }
     if ((source->sourceFlags & SEC_SRC_FILE) != 0) {
         SecFinishSource(source);
     }
-    return Result(ctx);
+    return result;
+}
+
+} // namespace
+
+template <typename Char> int SecScan(SecInputSource *source, const Char *format, va_list *args)
+{
+    /* The stream kind belongs to the engine's own source; a caller's flag of that value means nothing. */
+    source->sourceFlags &= ~SEC_SRC_STREAM;
+    if constexpr (!TextTraits<Char>::kWide) {
+        if ((source->sourceFlags & SEC_SRC_FILE) != 0) {
+            return SecWithStreamSource(source->file,
+                                       [&](SecInputSource *stream) { return ScanSource(stream, format, args); });
+        }
+    }
+    return ScanSource(source, format, args);
 }
 
 template int SecScan<char>(SecInputSource *, const char *, va_list *);
@@ -212,12 +207,10 @@ template int SecScan<wchar_t>(SecInputSource *, const wchar_t *, va_list *);
 
 extern "C" int SecInputS(SecInputSource *source, const char *format, va_list args)
 {
-    return bounded::scan::SecWithOwnCopy(args,
-                                         [&](va_list *own) { return bounded::scan::SecScan(source, format, own); });
+    return bounded::scan::SecScan(source, format, bounded::ArgsCopy(args).List());
 }
 
 extern "C" int SecInputSW(SecInputSource *source, const wchar_t *format, va_list args)
 {
-    return bounded::scan::SecWithOwnCopy(args,
-                                         [&](va_list *own) { return bounded::scan::SecScan(source, format, own); });
+    return bounded::scan::SecScan(source, format, bounded::ArgsCopy(args).List());
 }

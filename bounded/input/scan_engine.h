@@ -15,16 +15,6 @@ inline constexpr int SEC_SCAN_ERROR = -2;
 /* Arguments are taken from *args, which the caller started and ends. */
 template <typename Char> int SecScan(SecInputSource *source, const Char *format, va_list *args);
 
-/* Runs scan on a copy of a list handed in by value: the original stays the caller's to end. */
-template <typename Scan> int SecWithOwnCopy(va_list args, Scan scan)
-{
-    va_list own;
-    va_copy(own, args);
-    const int result = scan(&own);
-    va_end(own);
-    return result;
-}
-
 } // namespace bounded::scan
 
 #endif

@@ -4,24 +4,13 @@
 #include <cstring>
 #include <cwchar>
 
+#include "common/args_copy.h"
 #include "scan_engine.h"
 #include "scan_state.h"
 #include "scan_traits.h"
 
 namespace bounded::scan {
 namespace {
-
-template <typename Char> struct EntryTraits;
-
-template <> struct EntryTraits<char> {
-    static constexpr size_t kMaxLength = SEC_MEM_MAX_LEN;
-    static size_t Length(const char *s) { return strlen(s); }
-};
-
-template <> struct EntryTraits<wchar_t> {
-    static constexpr size_t kMaxLength = SEC_WIDE_MAX_LEN;
-    static size_t Length(const wchar_t *s) { return wcslen(s); }
-};
 
 /* Callers see every negative engine result as -1. */
 int PublicResult(int result)
@@ -57,14 +46,12 @@ template <typename Char> void ClearFirstDestination(const Char *input, const Cha
         return;
     }
     SecDirectiveState state{};
-    state.sizeClass = 1;
+    SecResetDirective(&state);
     if (SecDecodeScanFlag(&p, &state) != 0) {
         return;
     }
     const uint32_t code = SecScanTraits<Char>::Code(*p);
-    if (state.charKind == 0) {
-        state.charKind = (code == 'C' || code == 'S') ? 1 : -1;
-    }
+    SecDecideCharKind(&state, code);
     if (state.suppress != 0) {
         return;
     }
@@ -78,14 +65,8 @@ template <typename Char> void ClearFirstDestination(const Char *input, const Cha
     }
     void *dest = va_arg(*args, void *);
     const unsigned size = va_arg(*args, unsigned);
-    if (size == 0 || dest == nullptr) {
-        return;
-    }
-    if (state.charKind == 1) {
-        const uint32_t zero = 0;
-        memcpy(dest, &zero, sizeof zero);
-    } else {
-        *static_cast<char *>(dest) = 0;
+    if (size != 0 && dest != nullptr) {
+        SecClearElement(dest, state.charKind);
     }
 }
 
@@ -119,57 +100,57 @@ template <typename Char> int ScanString(const Char *input, const Char *format, v
     if (input == nullptr || format == nullptr) {
         return -1;
     }
-    const size_t length = EntryTraits<Char>::Length(input);
-    if (length == 0 || length > EntryTraits<Char>::kMaxLength) {
+    const size_t length = TextTraits<Char>::Length(input);
+    if (!IsUsableSize<Char>(length)) {
         ClearFirstDestination(input, format, args);
         return -1;
     }
     SecInputSource source{};
     source.sourceFlags = SEC_SRC_STRING;
     source.cursor = reinterpret_cast<const unsigned char *>(input);
-    source.remaining = length * sizeof(Char);
+    source.remaining = length * TextTraits<Char>::kUnitSize;
     return PublicResult(SecScan(&source, format, args));
 }
 
 } // namespace
 } // namespace bounded::scan
 
+using bounded::ArgsCopy;
 using bounded::scan::ClearFirstDestination;
 using bounded::scan::ScanStdin;
 using bounded::scan::ScanStream;
 using bounded::scan::ScanString;
-using bounded::scan::SecWithOwnCopy;
 
 extern "C" {
 
 int vscanf_s(const char *format, va_list args)
 {
-    return SecWithOwnCopy(args, [&](va_list *own) { return ScanStdin(format, own); });
+    return ScanStdin(format, ArgsCopy(args).List());
 }
 
 int vwscanf_s(const wchar_t *format, va_list args)
 {
-    return SecWithOwnCopy(args, [&](va_list *own) { return ScanStdin(format, own); });
+    return ScanStdin(format, ArgsCopy(args).List());
 }
 
 int vfscanf_s(FILE *stream, const char *format, va_list args)
 {
-    return SecWithOwnCopy(args, [&](va_list *own) { return ScanStream(stream, format, own); });
+    return ScanStream(stream, format, ArgsCopy(args).List());
 }
 
 int vfwscanf_s(FILE *stream, const wchar_t *format, va_list args)
 {
-    return SecWithOwnCopy(args, [&](va_list *own) { return ScanStream(stream, format, own); });
+    return ScanStream(stream, format, ArgsCopy(args).List());
 }
 
 int vsscanf_s(const char *input, const char *format, va_list args)
 {
-    return SecWithOwnCopy(args, [&](va_list *own) { return ScanString(input, format, own); });
+    return ScanString(input, format, ArgsCopy(args).List());
 }
 
 int vswscanf_s(const wchar_t *input, const wchar_t *format, va_list args)
 {
-    return SecWithOwnCopy(args, [&](va_list *own) { return ScanString(input, format, own); });
+    return ScanString(input, format, ArgsCopy(args).List());
 }
 
 int scanf_s(const char *format, ...)
@@ -228,23 +209,23 @@ int swscanf_s(const wchar_t *input, const wchar_t *format, ...)
 
 void SecClearDestBuf(const char *input, const char *format, va_list args)
 {
-    SecWithOwnCopy(args, [&](va_list *own) {
-        ClearFirstDestination(input, format, own);
-        return 0;
-    });
+    if (input == nullptr || format == nullptr) {
+        return;
+    }
+    ClearFirstDestination(input, format, ArgsCopy(args).List());
 }
 
 void SecClearDestBufW(const wchar_t *input, const wchar_t *format, va_list args)
 {
-    SecWithOwnCopy(args, [&](va_list *own) {
-        ClearFirstDestination(input, format, own);
-        return 0;
-    });
+    if (input == nullptr || format == nullptr) {
+        return;
+    }
+    ClearFirstDestination(input, format, ArgsCopy(args).List());
 }
 
 char *gets_s(char *dest, size_t destSize)
 {
-    if (dest == nullptr || destSize == 0 || destSize > SEC_MEM_MAX_LEN) {
+    if (dest == nullptr || !bounded::IsUsableSize<char>(destSize) || stdin == nullptr) {
         return nullptr;
     }
     if (fgets(dest, static_cast<int>(destSize), stdin) == nullptr) {

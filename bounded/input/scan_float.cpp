@@ -37,10 +37,11 @@ bool ConvertFloatText(const SecFloatText<wchar_t> &floatText, double *value)
     return ok;
 }
 
+/* The text grows only when the append filled it; the test stays inline in the digit loop. */
 template <typename Char> int AppendFloatChar(SecFloatText<Char> *floatText, int ch)
 {
     floatText->text[floatText->length++] = static_cast<Char>(ch);
-    return SecExtendFloatLen(floatText);
+    return floatText->length < floatText->capacity ? 0 : SecExtendFloatLen(floatText);
 }
 
 template <typename Char> bool IsDecimalDigit(int ch)
@@ -51,7 +52,7 @@ template <typename Char> bool IsDecimalDigit(int ch)
 
 void StoreFloat(void *dest, const SecDirectiveState &st, double value)
 {
-    if (st.sizeClass >= 2) {
+    if (st.sizeClass >= kSecLong) {
         memcpy(dest, &value, sizeof value);
     } else {
         const auto single = static_cast<float>(value);
@@ -59,38 +60,75 @@ void StoreFloat(void *dest, const SecDirectiveState &st, double value)
     }
 }
 
-/* Decimal point and fraction digits, when the width leaves room. */
-template <typename Char> int ReadFraction(SecInputSource *source, SecDirectiveState *st, SecFloatText<Char> *floatText)
+/* Optional sign: a '-' goes into the text, a '+' is consumed but never stored. */
+template <typename Char> int SecInputFloatSign(SecScanContext<Char> &ctx)
 {
+    SecDirectiveState *st = &ctx.state;
     if (!SecWidthAllows(st)) {
         return 0;
     }
-    if (SecScanTraits<Char>::AsByte(SecReadChar<Char>(source, st)) != '.') {
-        SecUnreadChar<Char>(source, st);
+    const int ch = ctx.Read();
+    if (ch != '+' && ch != '-') {
+        ctx.Unread();
         return 0;
     }
     SecTakeWidth(st);
-    if (AppendFloatChar(floatText, '.') != 0) {
+    return ch == '-' ? AppendFloatChar(&ctx.floatText, ch) : 0;
+}
+
+/* Decimal digits while the width allows. */
+template <typename Char> int SecInputFloatDigit(SecScanContext<Char> &ctx)
+{
+    SecDirectiveState *st = &ctx.state;
+    while (SecWidthAllows(st)) {
+        const int ch = ctx.Read();
+        if (!IsDecimalDigit<Char>(ch)) {
+            ctx.Unread();
+            return 0;
+        }
+        SecTakeWidth(st);
+        st->gotDigit = 1;
+        if (AppendFloatChar(&ctx.floatText, ch) != 0) {
+            return -1;
+        }
+    }
+    return 0;
+}
+
+/* Decimal point and fraction digits, when the width leaves room. */
+template <typename Char> int ReadFraction(SecScanContext<Char> &ctx)
+{
+    SecDirectiveState *st = &ctx.state;
+    if (!SecWidthAllows(st)) {
+        return 0;
+    }
+    if (SecScanTraits<Char>::AsByte(ctx.Read()) != '.') {
+        ctx.Unread();
+        return 0;
+    }
+    SecTakeWidth(st);
+    if (AppendFloatChar(&ctx.floatText, '.') != 0) {
         return -1;
     }
-    return SecInputFloatDigit(source, st, floatText);
+    return SecInputFloatDigit(ctx);
 }
 
 /* Exponent mark, sign and digits; only after a digit. */
-template <typename Char> int ReadExponent(SecInputSource *source, SecDirectiveState *st, SecFloatText<Char> *floatText)
+template <typename Char> int ReadExponent(SecScanContext<Char> &ctx)
 {
+    SecDirectiveState *st = &ctx.state;
     if (st->gotDigit != 1 || !SecWidthAllows(st)) {
         return 0;
     }
-    if ((SecReadChar<Char>(source, st) | 0x20) != 'e') {
-        SecUnreadChar<Char>(source, st);
+    if ((ctx.Read() | 0x20) != 'e') {
+        ctx.Unread();
         return 0;
     }
     SecTakeWidth(st);
-    if (AppendFloatChar(floatText, 'e') != 0 || SecInputFloatSign(source, st, floatText) != 0) {
+    if (AppendFloatChar(&ctx.floatText, 'e') != 0 || SecInputFloatSign(ctx) != 0) {
         return -1;
     }
-    return SecInputFloatDigit(source, st, floatText);
+    return SecInputFloatDigit(ctx);
 }
 
 } // namespace
@@ -101,7 +139,7 @@ template <typename Char> int SecExtendFloatLen(SecFloatText<Char> *floatText)
         return 0;
     }
     const size_t newCapacity = floatText->capacity * 2 + 1;
-    const size_t newBytes = newCapacity * sizeof(Char);
+    const size_t newBytes = newCapacity * TextTraits<Char>::kUnitSize;
     if (newBytes > SEC_FLOAT_TEXT_MAX) {
         return -1;
     }
@@ -109,7 +147,7 @@ template <typename Char> int SecExtendFloatLen(SecFloatText<Char> *floatText)
     if (block == nullptr) {
         return -1;
     }
-    const size_t oldBytes = floatText->capacity * sizeof(Char);
+    const size_t oldBytes = floatText->capacity * TextTraits<Char>::kUnitSize;
     if (memcpy_s(block, newBytes, floatText->text, oldBytes) != SEC_OK ||
         memset_s(floatText->text, oldBytes, 0, oldBytes) != SEC_OK) {
         free(block);
@@ -122,46 +160,12 @@ template <typename Char> int SecExtendFloatLen(SecFloatText<Char> *floatText)
     return 0;
 }
 
-template <typename Char>
-int SecInputFloatSign(SecInputSource *source, SecDirectiveState *state, SecFloatText<Char> *floatText)
-{
-    if (!SecWidthAllows(state)) {
-        return 0;
-    }
-    const int ch = SecReadChar<Char>(source, state);
-    if (ch != '+' && ch != '-') {
-        SecUnreadChar<Char>(source, state);
-        return 0;
-    }
-    SecTakeWidth(state);
-    /* A '+' is consumed but never stored. */
-    return ch == '-' ? AppendFloatChar(floatText, ch) : 0;
-}
-
-template <typename Char>
-int SecInputFloatDigit(SecInputSource *source, SecDirectiveState *state, SecFloatText<Char> *floatText)
-{
-    while (SecWidthAllows(state)) {
-        const int ch = SecReadChar<Char>(source, state);
-        if (!IsDecimalDigit<Char>(ch)) {
-            SecUnreadChar<Char>(source, state);
-            return 0;
-        }
-        SecTakeWidth(state);
-        state->gotDigit = 1;
-        if (AppendFloatChar(floatText, ch) != 0) {
-            return -1;
-        }
-    }
-    return 0;
-}
-
 template <typename Char> void SecReleaseFloatText(SecFloatText<Char> *floatText, Char *localBlock)
 {
-    const size_t localBytes = SEC_FLOAT_TEXT_INITIAL * sizeof(Char);
+    const size_t localBytes = SEC_FLOAT_TEXT_INITIAL * TextTraits<Char>::kUnitSize;
     memset_s(localBlock, localBytes, 0, localBytes);
     if (floatText->heapText != nullptr) {
-        const size_t heapBytes = floatText->capacity * sizeof(Char);
+        const size_t heapBytes = floatText->capacity * TextTraits<Char>::kUnitSize;
         memset_s(floatText->heapText, heapBytes, 0, heapBytes);
         free(floatText->heapText);
         floatText->heapText = nullptr;
@@ -177,36 +181,26 @@ template <typename Char> SecStep SecScanFloatField(SecScanContext<Char> &ctx)
     SecFloatText<Char> *floatText = &ctx.floatText;
     ctx.floatTextUsed = true;
     floatText->length = 0;
-    if (SecInputFloatSign(ctx.source, st, floatText) != 0 || SecInputFloatDigit(ctx.source, st, floatText) != 0 ||
-        ReadFraction(ctx.source, st, floatText) != 0 || ReadExponent(ctx.source, st, floatText) != 0) {
+    if (SecInputFloatSign(ctx) != 0 || SecInputFloatDigit(ctx) != 0 || ReadFraction(ctx) != 0 ||
+        ReadExponent(ctx) != 0) {
         return SecStep::kStop;
     }
     floatText->text[floatText->length] = 0;
     if (st->gotDigit != 1) {
         return SecStep::kStop;
     }
-    if (st->suppress != 0) {
-        return SecStep::kDone;
-    }
-    void *dest = ctx.TakeDest();
-    if (dest == nullptr) {
-        return SecStep::kStop;
-    }
-    double value = 0;
-    if (!ConvertFloatText(*floatText, &value)) {
-        return SecStep::kStop;
-    }
-    StoreFloat(dest, *st, value);
-    ++ctx.assigned;
-    return SecStep::kDone;
+    return ctx.Deliver(true, [&](void *dest) {
+        double value = 0;
+        if (!ConvertFloatText(*floatText, &value)) {
+            return false;
+        }
+        StoreFloat(dest, *st, value);
+        return true;
+    });
 }
 
 template int SecExtendFloatLen<char>(SecFloatText<char> *);
 template int SecExtendFloatLen<wchar_t>(SecFloatText<wchar_t> *);
-template int SecInputFloatSign<char>(SecInputSource *, SecDirectiveState *, SecFloatText<char> *);
-template int SecInputFloatSign<wchar_t>(SecInputSource *, SecDirectiveState *, SecFloatText<wchar_t> *);
-template int SecInputFloatDigit<char>(SecInputSource *, SecDirectiveState *, SecFloatText<char> *);
-template int SecInputFloatDigit<wchar_t>(SecInputSource *, SecDirectiveState *, SecFloatText<wchar_t> *);
 template void SecReleaseFloatText<char>(SecFloatText<char> *, char *);
 template void SecReleaseFloatText<wchar_t>(SecFloatText<wchar_t> *, wchar_t *);
 template SecStep SecScanFloatField<char>(SecScanContext<char> &);

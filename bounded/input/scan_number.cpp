@@ -1,5 +1,6 @@
 /* Integer conversions of formatted input: digits are added by small per-base functions
  * picked once per field from two-entry tables, then sign and overflow are applied. */
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -38,17 +39,22 @@ template <auto Accumulator> void SecDecodeNumberOctal(SecDirectiveState *state)
     acc = acc * 8 + static_cast<unsigned>(state->curChar - '0');
 }
 
+/* At least 0x199999999999999A, or times ten 0xFFFFFFFFFFFFFFFA with a digit from 6 up: the only
+ * value whose product is that is 0x1999999999999999, one below. */
+bool DecimalStepOverflows(uint64_t acc, unsigned digit)
+{
+    constexpr uint64_t kLastSafe = 0x1999999999999999ULL;
+    return acc >= kLastSafe && (acc != kLastSafe || digit > 5);
+}
+
 template <auto Accumulator> void SecDecodeNumberDecimal(SecDirectiveState *state)
 {
     auto &acc = state->*Accumulator;
-    const int digit = state->curChar - '0';
-    /* At least 0x199999999999999A, or times ten 0xFFFFFFFFFFFFFFFA with a digit from 6 up: the only
-     * value whose product is that is 0x1999999999999999, one below. */
-    constexpr uint64_t kLastSafe = 0x1999999999999999ULL;
-    if (acc >= kLastSafe && (acc != kLastSafe || digit > 5)) {
+    const auto digit = static_cast<unsigned>(state->curChar - '0');
+    if (DecimalStepOverflows(acc, digit)) {
         state->overflow = 1;
     }
-    acc = acc * 10 + static_cast<unsigned>(digit);
+    acc = acc * 10 + digit;
 }
 
 constexpr auto kValue = &SecDirectiveState::value;
@@ -98,10 +104,10 @@ uint64_t FinishOtherSigned(uint64_t n, bool minus, bool overflow, int sizeClass)
     } else {
         n = n > kSignBit ? kSignBit : 0 - n;
     }
-    if (!overflow || sizeClass > 2) {
+    if (!overflow || sizeClass > kSecLong) {
         return n;
     }
-    if (sizeClass <= 0) {
+    if (sizeClass <= kSecShort) {
         return minus ? 0 : kAllOnes;
     }
     return minus ? kSignBit : kSignBit - 1;
@@ -114,7 +120,7 @@ inline __attribute__((always_inline)) void SecFinishNumber(SecDirectiveState *st
     const bool minus = state->negative != 0;
     const bool overflow = state->overflow != 0;
     uint64_t result;
-    if (state->sizeClass == 1) {
+    if (state->sizeClass == kSecInt) {
         result =
             IsSignedConversion(state) ? FinishIntSigned(n, minus, overflow) : FinishIntUnsigned(n, minus, overflow);
     } else if (IsSignedConversion(state)) {
@@ -149,6 +155,7 @@ template <typename Char> void ReadSign(SecScanContext<Char> &ctx)
     }
     st.negative = st.curChar == '-';
     SecTakeWidth(&st);
+    /* Take the sign, then look at the character after it without taking it: curChar shows it. */
     ctx.Read();
     ctx.Read();
     ctx.Unread();
@@ -266,51 +273,160 @@ template <typename Char> void ReadAndFinishDigits(SecScanContext<Char> &ctx)
     }
 }
 
-template <typename Unsigned> void StoreBits(void *dest, uint64_t value)
+/* A string source without a width is read on a local cursor: the sign, then the decimal digits,
+ * with the reads and push-backs the source calls would make folded into the counts. */
+template <typename Char> void ReadSignInPlace(SecInputSource *source, SecDirectiveState *st)
 {
-    const auto narrowed = static_cast<Unsigned>(value);
-    memcpy(dest, &narrowed, sizeof narrowed);
+    if (st->curChar != '+' && st->curChar != '-') {
+        return;
+    }
+    st->negative = st->curChar == '-';
+    SecAdvanceString(source, source->cursor + TextTraits<Char>::kUnitSize);
+    SecCountUp(&st->charsRead);
+    st->curChar = SecPeekStringUnit<Char>(source);
 }
 
-/* Stores the value with the width the size prefix asked for. */
-void StoreInteger(void *dest, const SecDirectiveState &st)
+/* Adds the decimal digits from p on, up to end, to acc; returns where the digits stop. Checked
+ * tests each step for a 64-bit overflow; up to 19 digits need no test. */
+template <typename Char, bool Checked>
+const unsigned char *AddDecimalDigits(const unsigned char *p, const unsigned char *end, uint64_t *acc, int *overflow)
 {
-    if (st.use64 != 0 || st.sizeClass >= 2) {
-        StoreBits<uint64_t>(dest, st.use64 != 0 ? st.value64 : st.value);
-    } else if (st.sizeClass == 1) {
-        StoreBits<uint32_t>(dest, st.value);
-    } else if (st.sizeClass == 0) {
-        StoreBits<uint16_t>(dest, st.value);
-    } else {
-        StoreBits<uint8_t>(dest, st.value);
+    uint64_t value = *acc;
+    for (; p < end; p += TextTraits<Char>::kUnitSize) {
+        /* An end unit or a wide character above the digits wraps to a large value. */
+        const unsigned digit = static_cast<unsigned>(SecLoadUnit<Char>(p)) - '0';
+        if (digit > 9) {
+            break;
+        }
+        if constexpr (Checked) {
+            *overflow |= static_cast<int>(DecimalStepOverflows(value, digit));
+        }
+        value = value * 10 + digit;
     }
+    *acc = value;
+    return p;
+}
+
+template <typename Char, int Use64> void ReadDecimalInPlace(SecInputSource *source, SecDirectiveState *st)
+{
+    constexpr size_t kUncheckedDigits = 19;
+    const unsigned char *const start = source->cursor;
+    const unsigned char *const end = start + source->remaining;
+    const unsigned char *const uncheckedEnd =
+        start + std::min(source->remaining, kUncheckedDigits * TextTraits<Char>::kUnitSize);
+    uint64_t acc = 0;
+    int overflow = 0;
+    const unsigned char *p = AddDecimalDigits<Char, false>(start, uncheckedEnd, &acc, &overflow);
+    if (p == uncheckedEnd) {
+        p = AddDecimalDigits<Char, true>(p, end, &acc, &overflow);
+    }
+    const size_t digits = static_cast<size_t>(p - start) / TextTraits<Char>::kUnitSize;
+    SecAdvanceString(source, p);
+    SecCountUpBy(&st->charsRead, digits);
+    st->curChar = SecPeekStringUnit<Char>(source);
+    (Use64 != 0 ? st->value64 : st->value) = acc;
+    st->overflow = overflow;
+    st->gotDigit = digits != 0 ? 1 : 0;
+    constexpr SecDigitFunction finish = secFinishNumber[Use64];
+    finish(st);
+}
+
+/* The decimal digits of a field without a width, read through the source's reader with the
+ * count and the last character in locals. No 19-digit number exceeds 64 bits: only later
+ * digits are tested for overflow. */
+template <typename Char, int Use64, typename Reader> void ReadPlainDecimalWith(Reader &reader, SecDirectiveState *st)
+{
+    constexpr int kUncheckedDigits = 19;
+    uint64_t acc = 0;
+    int overflow = 0;
+    int digits = 0;
+    int charsRead = st->charsRead;
+    int ch;
+    for (;;) {
+        ch = reader.Get(&charsRead);
+        const auto digit = static_cast<unsigned>(SecScanTraits<Char>::AsByte(ch)) - '0';
+        if (digit > 9) {
+            break;
+        }
+        if (digits >= kUncheckedDigits) {
+            overflow |= static_cast<int>(DecimalStepOverflows(acc, digit));
+        } else {
+            ++digits;
+        }
+        acc = acc * 10 + digit;
+    }
+    st->curChar = ch;
+    st->charsRead = charsRead;
+    SecUnreadCharWith(reader, st);
+    (Use64 != 0 ? st->value64 : st->value) = acc;
+    st->overflow = overflow;
+    st->gotDigit = digits != 0 ? 1 : 0;
+    constexpr SecDigitFunction finish = secFinishNumber[Use64];
+    finish(st);
+}
+
+/* A string is read on a local pointer, a narrow file in the stream's buffer, the rest through
+ * the source calls. */
+template <typename Char, int Use64> void ReadPlainDecimal(SecScanContext<Char> &ctx)
+{
+    const uint32_t flags = ctx.source->sourceFlags;
+    if ((flags & SEC_SRC_STRING) != 0) {
+        ReadDecimalInPlace<Char, Use64>(ctx.source, &ctx.state);
+        return;
+    }
+    if constexpr (!TextTraits<Char>::kWide) {
+        if ((flags & SEC_SRC_STREAM) != 0) {
+            SecStreamReader reader(ctx.source);
+            ReadPlainDecimalWith<Char, Use64>(reader, &ctx.state);
+            return;
+        }
+    }
+    SecSourceReader<Char> reader(ctx.source);
+    ReadPlainDecimalWith<Char, Use64>(reader, &ctx.state);
 }
 
 } // namespace
 
+/* Decimal fields without a width take the plain decimal step; a string source also reads the
+ * sign on its own cursor. */
+bool IsPlainDecimal(const SecDirectiveState &st)
+{
+    return st.widthGiven == 0 && (st.origConv == 'd' || st.origConv == 'u' || st.origConv == 'i');
+}
+
 template <typename Char> SecStep SecInputNumberDigital(SecScanContext<Char> &ctx)
 {
     SecDirectiveState &st = ctx.state;
-    ReadSign(ctx);
+    const bool plainDecimal = IsPlainDecimal(st);
+    if (plainDecimal && (ctx.source->sourceFlags & SEC_SRC_STRING) != 0) {
+        ReadSignInPlace<Char>(ctx.source, &st);
+    } else {
+        ReadSign(ctx);
+    }
     if (st.origConv == 'i') {
         st.conv = 'd';
     }
-    if (ReadPrefix(ctx) == Prefix::kNone) {
+    /* Only %i gives a leading 0 a meaning of its own. */
+    if (plainDecimal && (st.origConv != 'i' || st.curChar != '0')) {
+        if (st.use64 != 0) {
+            ReadPlainDecimal<Char, 1>(ctx);
+        } else {
+            ReadPlainDecimal<Char, 0>(ctx);
+        }
+        if (st.gotDigit != 1) {
+            return SecStep::kStop;
+        }
+    } else if (ReadPrefix(ctx) == Prefix::kNone) {
         ReadAndFinishDigits(ctx);
         if (st.gotDigit != 1) {
             return SecStep::kStop;
         }
     }
-    if (st.suppress != 0) {
-        return SecStep::kDone;
-    }
-    void *dest = ctx.TakeDest();
-    if (dest == nullptr) {
-        return SecStep::kStop;
-    }
-    StoreInteger(dest, st);
-    ++ctx.assigned;
-    return SecStep::kDone;
+    /* A 64-bit accumulation is stored as 64 bits whatever the size prefix. */
+    return ctx.Deliver(true, [&st](void *dest) {
+        SecStoreBySize(dest, st.use64 != 0 ? st.value64 : st.value, st.use64 != 0 ? kSecLong : st.sizeClass);
+        return true;
+    });
 }
 
 template SecStep SecInputNumberDigital<char>(SecScanContext<char> &);

@@ -1,5 +1,6 @@
-/* Input sources of the formatted-input engines: a string, a seekable file read
- * through a read-ahead block, or a stream read one character at a time. */
+/* Input sources of the formatted-input engines: a string, a narrow file read in the stream's
+ * own buffer, a wide file read through a read-ahead block, or a stream read one character at a
+ * time. */
 #ifndef BOUNDED_INPUT_SCAN_SOURCE_H
 #define BOUNDED_INPUT_SCAN_SOURCE_H
 
@@ -10,6 +11,7 @@
 #include <type_traits>
 
 #include "bounded/bounded.h"
+#include "common/text_traits.h"
 
 struct SecInputSource {
     uint32_t sourceFlags;
@@ -18,8 +20,7 @@ struct SecInputSource {
     size_t remaining;
     FILE *file;
     size_t consumed;
-    long startPos;
-    size_t markSkipped; /* bytes of a byte-order mark dropped at the first fill */
+    long startPos; /* file position of the block's first byte: after a byte-order mark dropped there */
 };
 
 namespace bounded::scan {
@@ -28,6 +29,9 @@ inline constexpr uint32_t SEC_SRC_STRING = 1;
 inline constexpr uint32_t SEC_SRC_FILE = 2;
 inline constexpr uint32_t SEC_SRC_DIRECT = 4;
 inline constexpr uint32_t SEC_SRC_FILLED = 8;
+/* A narrow file read with getc_unlocked while the call holds the stream's lock; the engine sets it
+ * on its own SecStreamSource, never on a source a caller built. */
+inline constexpr uint32_t SEC_SRC_STREAM = 16;
 
 inline constexpr size_t SEC_READ_AHEAD = 1024;
 
@@ -40,6 +44,11 @@ inline void SecCountUp(int *counter)
     *counter = static_cast<int>(static_cast<unsigned>(*counter) + 1U);
 }
 
+inline void SecCountUpBy(int *counter, size_t n)
+{
+    *counter = static_cast<int>(static_cast<unsigned>(*counter) + static_cast<unsigned>(n));
+}
+
 inline void SecCountDown(int *counter)
 {
     *counter = static_cast<int>(static_cast<unsigned>(*counter) - 1U);
@@ -48,7 +57,7 @@ inline void SecCountDown(int *counter)
 /* Decodes the unit at p: 0..255 narrow, the 32-bit value wide (read bytewise, the block may be unaligned). */
 template <typename Char> inline int SecLoadUnit(const unsigned char *p)
 {
-    if constexpr (sizeof(Char) == 1) {
+    if constexpr (!TextTraits<Char>::kWide) {
         return *p;
     } else {
         uint32_t unit;
@@ -61,7 +70,37 @@ template <typename Char> inline int SecLoadUnit(const unsigned char *p)
  * read of the call meets the same end (and a file is put back in front of it). */
 template <typename Char> inline bool SecIsEndUnit(int ch)
 {
-    return sizeof(Char) != 1 && ch == -1;
+    return TextTraits<Char>::kWide && ch == -1;
+}
+
+/* What a narrow file source needs for one call beyond the seven fields; it lives in the
+ * engine's frame. The one character pushed back waits here and goes back to the stream with a
+ * single ungetc at the end of the call. */
+struct SecStreamSource : SecInputSource {
+    static constexpr int kNone = -1;
+    static constexpr int kFirstRead = -2; /* nothing read yet: the next read applies the mark rule */
+    int pending = kFirstRead;
+};
+
+/* The first read of a call, which drops a byte-order mark at the start of the file. */
+int SecFirstStreamChar(SecStreamSource *source);
+
+inline int SecTakeStreamChar(SecStreamSource *source)
+{
+    const int pending = source->pending;
+    if (pending == SecStreamSource::kNone) {
+        return getc_unlocked(source->file);
+    }
+    if (pending == SecStreamSource::kFirstRead) {
+        return SecFirstStreamChar(source);
+    }
+    source->pending = SecStreamSource::kNone;
+    return pending;
+}
+
+inline SecStreamSource *SecAsStream(SecInputSource *source)
+{
+    return static_cast<SecStreamSource *>(source);
 }
 
 /* File and direct-stream reads; out of line, the string path stays inline. */
@@ -70,16 +109,36 @@ template <typename Char> int SecGetStreamChar(SecInputSource *source);
 /* Takes the next unit of a string, -1 past its end; the string's terminator is never read. */
 template <typename Char> inline int SecTakeStringUnit(const unsigned char *&cursor, size_t &remaining)
 {
-    if (remaining < kUnitSize<Char>) {
+    if (remaining < TextTraits<Char>::kUnitSize) {
         return -1;
     }
     const int ch = SecLoadUnit<Char>(cursor);
     if (SecIsEndUnit<Char>(ch)) {
         return -1;
     }
-    cursor += kUnitSize<Char>;
-    remaining -= kUnitSize<Char>;
+    cursor += TextTraits<Char>::kUnitSize;
+    remaining -= TextTraits<Char>::kUnitSize;
     return ch;
+}
+
+/* Steps a string back over the unit just taken. */
+template <typename Char> inline void SecStepBackString(const unsigned char *&cursor, size_t &remaining)
+{
+    cursor -= TextTraits<Char>::kUnitSize;
+    remaining += TextTraits<Char>::kUnitSize;
+}
+
+/* The unit at a string source's cursor without taking it; -1 past the end or at an end unit. */
+template <typename Char> inline int SecPeekStringUnit(const SecInputSource *source)
+{
+    return source->remaining < TextTraits<Char>::kUnitSize ? -1 : SecLoadUnit<Char>(source->cursor);
+}
+
+/* Moves a string source's cursor to p, within its string. */
+inline void SecAdvanceString(SecInputSource *source, const unsigned char *p)
+{
+    source->remaining -= static_cast<size_t>(p - source->cursor);
+    source->cursor = p;
 }
 
 /* Next character of the source, or -1 at end of input; counts every call in *charsRead. */
@@ -100,15 +159,16 @@ template <typename Char> inline void SecPushBackChar(SecInputSource *source, int
 {
     const uint32_t flags = source->sourceFlags;
     if ((flags & SEC_SRC_STRING) != 0) {
-        source->cursor -= kUnitSize<Char>;
-        source->remaining += kUnitSize<Char>;
+        SecStepBackString<Char>(source->cursor, source->remaining);
+    } else if ((flags & SEC_SRC_STREAM) != 0) {
+        SecAsStream(source)->pending = ch;
     } else if ((flags & SEC_SRC_FILLED) != 0) {
         if (source->cursor > source->blockStart) {
-            source->cursor -= kUnitSize<Char>;
-            source->remaining += kUnitSize<Char>;
+            source->cursor -= TextTraits<Char>::kUnitSize;
+            source->remaining += TextTraits<Char>::kUnitSize;
         }
         if (source->consumed != 0) {
-            source->consumed -= kUnitSize<Char>;
+            source->consumed -= TextTraits<Char>::kUnitSize;
         }
     } else if ((flags & SEC_SRC_DIRECT) != 0) {
         SecUngetStreamChar<Char>(source, ch);
@@ -126,18 +186,18 @@ private:
     SecInputSource *source_;
 };
 
-/* Reads a string source through a local cursor and end, which a per-character loop keeps in
- * registers; the cursor and what remains go back to the source when the reader ends. */
+/* Reads a string source through a local cursor and count, which a per-character loop keeps in
+ * registers; both go back to the source when the reader ends. */
 template <typename Char> class SecStringReader {
 public:
     explicit SecStringReader(SecInputSource *source)
-        : source_(source), cursor_(source->cursor), end_(source->cursor + source->remaining)
+        : source_(source), cursor_(source->cursor), remaining_(source->remaining)
     {
     }
     ~SecStringReader()
     {
         source_->cursor = cursor_;
-        source_->remaining = static_cast<size_t>(end_ - cursor_);
+        source_->remaining = remaining_;
     }
     SecStringReader(const SecStringReader &) = delete;
     SecStringReader &operator=(const SecStringReader &) = delete;
@@ -145,22 +205,29 @@ public:
     int Get(int *charsRead)
     {
         SecCountUp(charsRead);
-        if (cursor_ >= end_) {
-            return -1;
-        }
-        const int ch = SecLoadUnit<Char>(cursor_);
-        if (SecIsEndUnit<Char>(ch)) {
-            return -1;
-        }
-        cursor_ += kUnitSize<Char>;
-        return ch;
+        return SecTakeStringUnit<Char>(cursor_, remaining_);
     }
-    void PushBack(int) { cursor_ -= kUnitSize<Char>; }
+    void PushBack(int) { SecStepBackString<Char>(cursor_, remaining_); }
 
 private:
     SecInputSource *source_;
     const unsigned char *cursor_;
-    const unsigned char *end_; /* strings hold whole units: the entry points count them */
+    size_t remaining_;
+};
+
+/* Reads a narrow file source in the stream's buffer, without a call per character. */
+class SecStreamReader {
+public:
+    explicit SecStreamReader(SecInputSource *source) : source_(SecAsStream(source)) {}
+    int Get(int *charsRead)
+    {
+        SecCountUp(charsRead);
+        return SecTakeStreamChar(source_);
+    }
+    void PushBack(int ch) { source_->pending = ch; }
+
+private:
+    SecStreamSource *source_;
 };
 
 /* Calls loop(kind) with a null pointer whose type names the fastest reader for the source; the
@@ -170,13 +237,34 @@ template <typename Char, typename Loop> inline auto SecWithReader(SecInputSource
     if ((source->sourceFlags & SEC_SRC_STRING) != 0) {
         return loop(static_cast<SecStringReader<Char> *>(nullptr));
     }
+    if constexpr (!TextTraits<Char>::kWide) {
+        if ((source->sourceFlags & SEC_SRC_STREAM) != 0) {
+            return loop(static_cast<SecStreamReader *>(nullptr));
+        }
+    }
     return loop(static_cast<SecSourceReader<Char> *>(nullptr));
 }
 
 template <typename ReaderPointer> using SecReaderOf = std::remove_pointer_t<ReaderPointer>;
 
-/* End of a call: release the read-ahead block and put a file back just after what was consumed. */
+/* End of a call: release the read-ahead block and put a wide file back just after what was consumed. */
 void SecFinishSource(SecInputSource *source);
+
+/* Runs scan(source) on a narrow file as a stream source: the stream's lock is held for the whole
+ * call, and the character pushed back last goes back to the stream at the end. */
+template <typename Scan> int SecWithStreamSource(FILE *file, Scan scan)
+{
+    SecStreamSource stream{};
+    stream.sourceFlags = SEC_SRC_STREAM;
+    stream.file = file;
+    flockfile(file);
+    const int result = scan(static_cast<SecInputSource *>(&stream));
+    if (stream.pending >= 0) {
+        ungetc(stream.pending, file);
+    }
+    funlockfile(file);
+    return result;
+}
 
 } // namespace bounded::scan
 

@@ -5,11 +5,25 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "scan_source.h"
 
 namespace bounded::scan {
+
+/* charKind: the character type of a %c, %s or %[ destination. */
+inline constexpr signed char kSecNarrowDest = -1;
+inline constexpr signed char kSecUndecidedDest = 0;
+inline constexpr signed char kSecWideDest = 1;
+
+/* sizeClass: the size of an integer destination; every value below kSecShort is a char. For a
+ * floating destination kSecLong and above mean double, below it float. */
+inline constexpr int kSecChar = -1;
+inline constexpr int kSecShort = 0;
+inline constexpr int kSecInt = 1;
+inline constexpr int kSecLong = 2;
+inline constexpr int kSecLongLong = 3;
 
 struct SecDirectiveState {
     int curChar;           /* last character read, -1 for end of input */
@@ -18,7 +32,7 @@ struct SecDirectiveState {
     size_t targetRoom;     /* elements still free at target */
     uint64_t value64;
     unsigned long value;
-    int sizeClass; /* -1 char, 0 short, 1 int, 2 long, 3 long long */
+    int sizeClass; /* kSecChar .. kSecLongLong */
     int use64;
     int negative;
     int overflow;
@@ -27,7 +41,7 @@ struct SecDirectiveState {
     int widthGiven;
     int conv;             /* working conversion, lower case */
     int origConv;         /* conversion as written, with bit 0x20 set */
-    signed char charKind; /* -1 char destination, 1 wchar_t destination, 0 undecided */
+    signed char charKind; /* kSecNarrowDest, kSecWideDest or kSecUndecidedDest */
     unsigned char suppress;
 };
 
@@ -39,7 +53,26 @@ inline void SecResetDirective(SecDirectiveState *state)
     *state = SecDirectiveState{};
     state->curChar = curChar;
     state->charsRead = charsRead;
-    state->sizeClass = 1;
+    state->sizeClass = kSecInt;
+}
+
+/* Without an h, l or w prefix, %C and %S have a wide destination and the others a narrow one. */
+inline void SecDecideCharKind(SecDirectiveState *state, uint32_t conversion)
+{
+    if (state->charKind == kSecUndecidedDest) {
+        state->charKind = (conversion == 'C' || conversion == 'S') ? kSecWideDest : kSecNarrowDest;
+    }
+}
+
+/* One empty element at dest: a 0 byte, or a 32-bit 0 for a wide destination. */
+inline void SecClearElement(void *dest, signed char charKind)
+{
+    if (charKind == kSecWideDest) {
+        const uint32_t zero = 0;
+        memcpy(dest, &zero, sizeof zero);
+    } else {
+        *static_cast<unsigned char *>(dest) = 0;
+    }
 }
 
 template <typename Reader> inline int SecReadCharWith(Reader &reader, SecDirectiveState *state)
@@ -55,18 +88,6 @@ template <typename Reader> inline void SecUnreadCharWith(Reader &reader, SecDire
     if (state->curChar != -1) {
         reader.PushBack(state->curChar);
     }
-}
-
-template <typename Char> inline int SecReadChar(SecInputSource *source, SecDirectiveState *state)
-{
-    SecSourceReader<Char> reader(source);
-    return SecReadCharWith(reader, state);
-}
-
-template <typename Char> inline void SecUnreadChar(SecInputSource *source, SecDirectiveState *state)
-{
-    SecSourceReader<Char> reader(source);
-    SecUnreadCharWith(reader, state);
 }
 
 /* Copies the named fields; a per-character loop works on a local copy of what it changes,
@@ -168,24 +189,24 @@ template <typename Char> int SecDecodeScanFlag(const Char **format, SecDirective
             if (state->sizeClass > INT_MIN) {
                 --state->sizeClass;
             }
-            state->charKind = -1;
+            state->charKind = kSecNarrowDest;
             break;
         case SecPrefix::kLong:
             if (p[1] == 'l') {
                 ++p;
-                state->sizeClass = 3;
+                state->sizeClass = kSecLongLong;
             } else {
-                state->sizeClass = 2;
-                state->charKind = 1;
+                state->sizeClass = kSecLong;
+                state->charKind = kSecWideDest;
             }
             state->use64 = 1;
             break;
         case SecPrefix::kLongLong:
-            state->sizeClass = 3;
+            state->sizeClass = kSecLongLong;
             state->use64 = 1;
             break;
         case SecPrefix::kWide:
-            state->charKind = 1;
+            state->charKind = kSecWideDest;
             break;
         case SecPrefix::kIgnored:
             break;

@@ -19,66 +19,77 @@ void WriteWide(unsigned char *target, int ch)
     memcpy(target, &unit, sizeof unit);
 }
 
-/* One empty element at the start: a 0 byte, or a 32-bit 0 for a wide destination.
- * A suppressed conversion has no destination to clear. */
+/* A suppressed conversion has no destination to clear. */
 void ClearStart(unsigned char *start, signed char charKind)
 {
-    if (start == nullptr) {
-        return;
-    }
-    if (charKind == 1) {
-        WriteWide(start, 0);
-    } else {
-        *start = 0;
+    if (start != nullptr) {
+        SecClearElement(start, charKind);
     }
 }
 
-/* Multibyte sequence in seq (NUL padded) to one wide character; a local state keeps this thread-safe. */
-bool DecodeMultibyte(const char *seq, size_t size, wchar_t *wc)
+enum class Decoded { kChar, kInvalid, kIncomplete };
+
+/* The first length bytes of seq as one wide character; a local state keeps this thread-safe. */
+Decoded DecodeMultibyte(const char *seq, size_t length, wchar_t *wc)
 {
     mbstate_t state{};
-    const size_t used = mbrtowc(wc, seq, size, &state);
-    return used != 0 && used < static_cast<size_t>(-2);
+    const size_t used = mbrtowc(wc, seq, length, &state);
+    if (used == static_cast<size_t>(-2)) {
+        return Decoded::kIncomplete;
+    }
+    return used != 0 && used != static_cast<size_t>(-1) ? Decoded::kChar : Decoded::kInvalid;
 }
 
 /* Narrow engine into a wide destination: the accepted byte starts a multibyte sequence whose
- * continuation bytes are read without counting against the width; '?' when it does not decode
- * or the input ends inside it. */
+ * continuation bytes are read without counting against the width. '?' stands for a sequence
+ * that does not decode: a byte that cannot continue it is pushed back and read again as the
+ * field's next character; the end of input, or a sequence longer than the locale allows, ends it. */
 template <typename Reader> wchar_t ReadWideFromMultibyte(Reader &reader, SecDirectiveState *st)
 {
-    constexpr size_t kSeqSize = 7;
-    constexpr size_t kMaxContinuation = 5;
-    char seq[kSeqSize] = {};
+    constexpr size_t kMaxLength = 6;
+    char seq[kMaxLength + 1] = {};
     seq[0] = static_cast<char>(st->curChar);
     wchar_t wc = L'?';
     if (st->curChar < 0x80) {
-        return DecodeMultibyte(seq, kSeqSize, &wc) ? wc : L'?';
+        return DecodeMultibyte(seq, 1, &wc) == Decoded::kChar ? wc : L'?';
     }
     const size_t maxLength = MB_CUR_MAX;
-    for (size_t k = 1; k <= kMaxContinuation && k < maxLength; ++k) {
+    if (maxLength <= 1) {
+        return L'?';
+    }
+    for (size_t length = 1;; ++length) {
+        switch (DecodeMultibyte(seq, length, &wc)) {
+        case Decoded::kChar:
+            return wc;
+        case Decoded::kInvalid:
+            if (length > 1) {
+                SecUnreadCharWith(reader, st);
+            }
+            return L'?';
+        case Decoded::kIncomplete:
+            break;
+        }
+        if (length >= kMaxLength || length >= maxLength) {
+            return L'?';
+        }
         /* The end of input ends the sequence; it is no character, so it is not counted. */
         if (SecReadCharWith(reader, st) == -1) {
             SecUnreadCharWith(reader, st);
             return L'?';
         }
-        seq[k] = static_cast<char>(st->curChar);
-        seq[k + 1] = 0;
-        if (DecodeMultibyte(seq, kSeqSize, &wc)) {
-            return wc;
-        }
+        seq[length] = static_cast<char>(st->curChar);
     }
-    return L'?';
 }
 
 /* A destination of the engine's own width takes the character as it is. */
 template <typename Char> void StoreDirect(SecDirectiveState *st)
 {
-    if constexpr (sizeof(Char) == 1) {
+    if constexpr (!TextTraits<Char>::kWide) {
         *st->target = static_cast<unsigned char>(st->curChar);
     } else {
         WriteWide(st->target, st->curChar);
     }
-    st->target += sizeof(Char);
+    st->target += TextTraits<Char>::kUnitSize;
     --st->targetRoom;
 }
 
@@ -276,10 +287,51 @@ FieldEnd ReadField(SecInputSource *source, SecDirectiveState *st, const ScanSet<
     return end;
 }
 
+/* A string source without a width, into a destination of the engine's own width: the run of
+ * accepted characters is found on a local cursor and copied at once, with the reads and
+ * push-backs of the character loop folded into the counts. */
+template <typename Char, FieldKind Kind>
+FieldEnd ReadFieldInPlace(SecInputSource *source, SecDirectiveState *st, const ScanSet<Char> &set)
+{
+    constexpr size_t kUnit = TextTraits<Char>::kUnitSize;
+    const unsigned char *const start = source->cursor;
+    const unsigned char *const end = start + source->remaining;
+    const unsigned char *p = start;
+    while (p < end) {
+        const int ch = SecLoadUnit<Char>(p);
+        if (SecIsEndUnit<Char>(ch) || !Accepts<Kind>(set, ch)) {
+            break;
+        }
+        p += kUnit;
+    }
+    size_t taken = static_cast<size_t>(p - start) / kUnit;
+    FieldEnd fieldEnd = taken != 0 ? FieldEnd::kMatched : FieldEnd::kNothing;
+    size_t stored = taken;
+    if (st->target != nullptr && taken > st->targetRoom) {
+        /* The character that finds no room is taken too; the destination is cleared after. */
+        stored = st->targetRoom;
+        taken = stored + 1;
+        fieldEnd = FieldEnd::kTooSmall;
+    }
+    if (st->target != nullptr) {
+        memcpy(st->target, start, stored * kUnit);
+        st->target += stored * kUnit;
+        st->targetRoom -= stored;
+    }
+    SecAdvanceString(source, start + taken * kUnit);
+    SecCountUpBy(&st->charsRead, taken);
+    st->curChar =
+        fieldEnd == FieldEnd::kTooSmall ? SecLoadUnit<Char>(source->cursor - kUnit) : SecPeekStringUnit<Char>(source);
+    return fieldEnd;
+}
+
 /* Destinations of the engine's own width get the short store; the others convert each character. */
 template <typename Char, FieldKind Kind> FieldEnd ReadFieldOf(SecScanContext<Char> &ctx, const ScanSet<Char> &set)
 {
-    const bool direct = ctx.state.charKind == (sizeof(Char) == 1 ? -1 : 1);
+    const bool direct = ctx.state.charKind == (TextTraits<Char>::kWide ? kSecWideDest : kSecNarrowDest);
+    if (direct && ctx.state.widthGiven == 0 && (ctx.source->sourceFlags & SEC_SRC_STRING) != 0) {
+        return ReadFieldInPlace<Char, Kind>(ctx.source, &ctx.state, set);
+    }
     return SecWithReader<Char>(ctx.source, [&](auto *kind) {
         using Reader = SecReaderOf<decltype(kind)>;
         return direct ? ReadField<Char, Kind, true, Reader>(ctx.source, &ctx.state, set)
@@ -309,8 +361,7 @@ template <typename Char> bool TakeDestination(SecScanContext<Char> &ctx, FieldKi
         return false;
     }
     const unsigned size = va_arg(*ctx.args, unsigned);
-    const size_t limit = st.charKind == 1 ? SEC_WIDE_MAX_LEN : SEC_MEM_MAX_LEN;
-    if (size == 0 || size > limit) {
+    if (!IsUsableSize(size, MaxLen(st.charKind == kSecWideDest))) {
         return false;
     }
     /* Strings keep one element for the terminator. */

@@ -1,6 +1,7 @@
 /* Every heap block a scanning call takes (the grown float text, the wide scanset table, the
- * wide conversion block, a file's read-ahead block) is freed before the call returns, however
- * the call ends. The heap calls of the statically linked runtime are counted through
+ * wide conversion block) is freed before the call returns, however the call ends; a narrow file
+ * is read in the stream's own buffer and takes no block of its own. The heap calls of the statically linked runtime are
+ * counted through
  * --wrap=malloc,--wrap=free. */
 #include <cstdio>
 #include <string>
@@ -99,7 +100,7 @@ TEST(InputAllocation, WideScansetTableAndFloatTextAreFreedOnEveryEnding)
     }
 }
 
-TEST(InputAllocation, FileReadAheadBlockIsFreedOnEveryEnding)
+TEST(InputAllocation, NarrowFileTakesNoBlockOfItsOwn)
 {
     for (const Ending &e : kEndings) {
         FILE *file = std::tmpfile();
@@ -108,8 +109,8 @@ TEST(InputAllocation, FileReadAheadBlockIsFreedOnEveryEnding)
         Allocations a = ScanNarrow(e, file, &result);
         std::fclose(file);
         EXPECT_EQ(result, e.result) << e.name;
-        EXPECT_EQ(a.sizes, (std::vector<size_t>{1028, 701, 1403})) << e.name;
-        EXPECT_EQ(a.frees, 3) << e.name;
+        EXPECT_EQ(a.sizes, (std::vector<size_t>{701, 1403})) << e.name;
+        EXPECT_EQ(a.frees, 2) << e.name;
     }
 }
 

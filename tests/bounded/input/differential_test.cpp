@@ -350,17 +350,31 @@ TEST(Differential, SscanfAgreesWithTheCLibrary)
             [&](auto... p) { return sscanf(c.input.c_str(), c.format.c_str(), p..., &dummy); }, c.slots, theirs, 0);
         ExpectSameResult(ourResult, theirResult, ourResult != theirResult && ReachedEnd(c));
         ExpectSameDestinations(ours, theirs);
-        if (HasFailure()) {
+        if (testing::Test::HasFailure()) {
             break;
         }
     }
 }
 
-TEST(Differential, FscanfAgreesCallAfterCallIncludingThePosition)
+/* A caller's own reading between calls: one character taken and put back on both files. */
+void PeekBoth(FILE *ourFile, FILE *theirFile)
 {
-    Generator gen(77031);
+    const int ourPeek = fgetc(ourFile);
+    const int theirPeek = fgetc(theirFile);
+    EXPECT_EQ(ourPeek, theirPeek);
+    if (ourPeek != EOF) {
+        ungetc(ourPeek, ourFile);
+        ungetc(theirPeek, theirFile);
+    }
+}
+
+/* Reads generated files call after call with ours and with the C library's fscanf: results,
+ * values, the position and the stream's end and error flags agree after every call. */
+void ExpectFilesAgree(unsigned seed, int cases, bool peekBetweenCalls)
+{
+    Generator gen(seed);
     int dummy = 0;
-    for (int n = 0; n < 400; ++n) {
+    for (int n = 0; n < cases; ++n) {
         const Case c = gen.NextFileCase();
         SCOPED_TRACE(Describe(c));
         FILE *ourFile = FileHolding(c.input);
@@ -368,6 +382,7 @@ TEST(Differential, FscanfAgreesCallAfterCallIncludingThePosition)
         ASSERT_TRUE(ourFile != nullptr && theirFile != nullptr);
         const long fileSize = static_cast<long>(c.input.size());
         for (int call = 0; call < 12; ++call) {
+            SCOPED_TRACE("after call " + std::to_string(call));
             Destinations ours(c.slots.size());
             Destinations theirs(c.slots.size());
             const int ourResult =
@@ -376,17 +391,32 @@ TEST(Differential, FscanfAgreesCallAfterCallIncludingThePosition)
                 [&](auto... p) { return fscanf(theirFile, c.format.c_str(), p..., &dummy); }, c.slots, theirs, 0);
             ExpectSameResult(ourResult, theirResult, feof(ourFile) != 0 || ftell(ourFile) == fileSize);
             ExpectSameDestinations(ours, theirs);
-            EXPECT_EQ(ftell(ourFile), ftell(theirFile)) << "after call " << call;
-            if (theirResult <= 0 || HasFailure()) {
+            EXPECT_EQ(feof(ourFile) != 0, feof(theirFile) != 0);
+            EXPECT_EQ(ferror(ourFile) != 0, ferror(theirFile) != 0);
+            if (peekBetweenCalls) {
+                PeekBoth(ourFile, theirFile);
+            }
+            EXPECT_EQ(ftell(ourFile), ftell(theirFile));
+            if (theirResult <= 0 || testing::Test::HasFailure()) {
                 break;
             }
         }
         fclose(ourFile);
         fclose(theirFile);
-        if (HasFailure()) {
+        if (testing::Test::HasFailure()) {
             break;
         }
     }
+}
+
+TEST(Differential, FscanfAgreesCallAfterCallIncludingThePosition)
+{
+    ExpectFilesAgree(77031, 400, false);
+}
+
+TEST(Differential, FscanfAgreesWithACallerReadingBetweenCalls)
+{
+    ExpectFilesAgree(31337, 200, true);
 }
 
 } // namespace

@@ -160,4 +160,16 @@ TEST(ClearDestBuf, NonEmptyInputClearsOnlyStrings)
     EXPECT_TRUE(suppressed.AllUntouched());
 }
 
+TEST(ClearDestBuf, NullInputOrFormatTouchesNothing)
+{
+    Guarded<char, 4> s;
+    ClearNarrow(nullptr, "%s", s.get(), 4u);
+    ClearNarrow("", nullptr, s.get(), 4u);
+    EXPECT_TRUE(s.AllUntouched());
+    Guarded<wchar_t, 4> w;
+    ClearWide(nullptr, L"%ls", w.get(), 4u);
+    ClearWide(L"", nullptr, w.get(), 4u);
+    EXPECT_TRUE(w.AllUntouched());
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -100,6 +101,23 @@ TEST(FileSource, ByteOrderMarkIsSkippedOnlyAtTheStart)
                        "c");
 }
 
+/* A first byte 0xEF that begins no mark is data like any other: the call may push it back, and
+ * the bytes after it stay in the file. */
+TEST(FileSource, FirstByteOfNoMarkCanBePushedBack)
+{
+    for (const char *text : {"\xEF"
+                             "A",
+                             "\xEF\xBB"
+                             "A"}) {
+        TempFile f(text);
+        int x = 0;
+        EXPECT_EQ(fscanf_s(f.get(), "%d", &x), 0);
+        EXPECT_EQ(ftell(f.get()), 0);
+        EXPECT_EQ(fgetc(f.get()), 0xEF);
+        EXPECT_EQ(fgetc(f.get()), static_cast<unsigned char>(text[1]));
+    }
+}
+
 TEST(FileSource, MarkOnlyFileIsEndOfInput)
 {
     TempFile f("\xEF\xBB\xBF");
@@ -124,6 +142,33 @@ TEST(FileSource, FieldsAcrossTheReadAheadBoundary)
     EXPECT_EQ(ftell(f.get()), 3032);
     EXPECT_EQ(fscanf_s(f.get(), "%d", &x), 1);
     EXPECT_EQ(x, 9);
+}
+
+/* End of file is set only by a read that met it, as the C library's fscanf leaves it: a call that
+ * stops exactly on the last byte has not read past it. */
+TEST(FileSource, EndOfFileIsSetOnlyWhenACallReadPastTheLastByte)
+{
+    struct Row {
+        const char *input;
+        const char *format;
+        bool atEnd;
+    };
+    const Row rows[] = {
+        {"x", "%c", false}, {"12,", "%d,", false}, {"abc", "%3s", false}, {"12", "%d", true}, {"ab ", "%s ", true},
+    };
+    for (const Row &row : rows) {
+        TempFile ours(row.input);
+        TempFile theirs(row.input);
+        char word[8] = {};
+        int x = 0;
+        const bool integer = strchr(row.format, 'd') != nullptr;
+        EXPECT_EQ(integer ? fscanf_s(ours.get(), row.format, &x) : fscanf_s(ours.get(), row.format, word, 8u), 1);
+        EXPECT_EQ(integer ? fscanf(theirs.get(), row.format, &x) : fscanf(theirs.get(), row.format, word), 1);
+        EXPECT_EQ(feof(ours.get()) != 0, row.atEnd) << row.format;
+        EXPECT_EQ(feof(theirs.get()) != 0, row.atEnd) << row.format;
+        EXPECT_EQ(ftell(ours.get()), ftell(theirs.get())) << row.format;
+        EXPECT_EQ(ferror(ours.get()), 0);
+    }
 }
 
 TEST(FileSource, PositionAfterAMismatchKeepsTheMismatchingCharacter)
@@ -349,6 +394,92 @@ TEST(StandardInput, GetsRefusesUnusableDestinations)
     EXPECT_EQ(gets_s(buf, 0), nullptr);
     EXPECT_EQ(gets_s(buf, 0x80000000u), nullptr);
     EXPECT_STREQ(buf, "keep");
+    EXPECT_EQ(WithStdin("line\n",
+                        [] {
+                            char dest[8] = "keep";
+                            stdin = nullptr;
+                            CHILD_CHECK(gets_s(dest, 8) == nullptr && strcmp(dest, "keep") == 0);
+                            return 0;
+                        }),
+              0);
+}
+
+/* The source as a caller outside the library lays it out: its seven fields in their order,
+ * followed here by guard bytes that the engines must neither read nor write. */
+struct CallerSource {
+    uint32_t sourceFlags;
+    unsigned char *blockStart;
+    const unsigned char *cursor;
+    size_t remaining;
+    FILE *file;
+    size_t consumed;
+    long startPos;
+};
+
+struct GuardedSource {
+    static constexpr unsigned char kGuard = 0xA5;
+    CallerSource source{};
+    unsigned char guard[16];
+
+    explicit GuardedSource(FILE *file)
+    {
+        memset(guard, kGuard, sizeof guard);
+        source.sourceFlags = 2; /* a file read through the engine's own buffering */
+        source.file = file;
+    }
+    bool GuardsIntact() const
+    {
+        for (unsigned char g : guard) {
+            if (g != kGuard) {
+                return false;
+            }
+        }
+        return true;
+    }
+    SecInputSource *get() { return reinterpret_cast<SecInputSource *>(&source); }
+};
+
+/* The engine of the format's width, called with a list of arguments. */
+template <typename Char> int CallEngine(SecInputSource *source, const Char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    int result;
+    if constexpr (sizeof(Char) == 1) {
+        result = SecInputS(source, format, args);
+    } else {
+        result = SecInputSW(source, format, args);
+    }
+    va_end(args);
+    return result;
+}
+
+TEST(CallerBuiltSource, EnginesKeepToTheSevenFields)
+{
+    TempFile plain("12 34");
+    int x = 0;
+    for (const int expected : {12, 34}) {
+        GuardedSource s(plain.get());
+        EXPECT_EQ(CallEngine(s.get(), "%d", &x), 1);
+        EXPECT_EQ(x, expected);
+        EXPECT_TRUE(s.GuardsIntact());
+        EXPECT_EQ(ftell(plain.get()), expected == 12 ? 2 : 5);
+    }
+
+    TempFile marked("\xEF\xBB\xBF"
+                    "7 8");
+    GuardedSource narrow(marked.get());
+    EXPECT_EQ(CallEngine(narrow.get(), "%d", &x), 1);
+    EXPECT_EQ(x, 7);
+    EXPECT_TRUE(narrow.GuardsIntact());
+    EXPECT_EQ(ftell(marked.get()), 4);
+
+    TempFile wideMarked("\xFF\xFE" + WideBytes(Units(L"7 8")));
+    GuardedSource wide(wideMarked.get());
+    EXPECT_EQ(CallEngine(wide.get(), L"%d", &x), 1);
+    EXPECT_EQ(x, 7);
+    EXPECT_TRUE(wide.GuardsIntact());
+    EXPECT_EQ(ftell(wideMarked.get()), 6);
 }
 
 } // namespace

@@ -42,15 +42,36 @@ TEST_F(NarrowToWide, EachHighByteIsAQuestionMarkInTheCLocale)
     EXPECT_TRUE(wbuf.Untouched(4));
 }
 
-TEST_F(NarrowToWide, BrokenSequenceIsAQuestionMarkAndItsBytesStayConsumed)
+/* A byte that cannot continue the sequence is pushed back: the '?' stands for the bytes before
+ * it, and the field goes on from that byte. */
+TEST_F(NarrowToWide, InvalidByteEndsTheSequenceAndIsReadAgain)
 {
     Use("C.UTF-8");
+    Guarded<wchar_t, 16> a;
+    Guarded<wchar_t, 16> b;
+    EXPECT_EQ(sscanf_s("caf\xe9 au lait", "%ls %ls", a.get(), a.size(), b.get(), b.size()), 2);
+    EXPECT_EQ(std::wstring(a.get()), L"caf?");
+    EXPECT_EQ(std::wstring(b.get()), L"au");
+    EXPECT_TRUE(a.GuardsIntact() && b.GuardsIntact());
+
+    wchar_t wbuf[8] = {};
+    int n = -1;
+    /* A lone continuation byte is a '?' of its own; nothing after it is read for it. */
+    EXPECT_EQ(sscanf_s("a\x80"
+                       "b",
+                       "%ls%n", wbuf, 8u, &n),
+              1);
+    EXPECT_EQ(std::wstring(wbuf), L"a?b");
+    EXPECT_EQ(n, 3);
+    EXPECT_EQ(sscanf_s("h\xC3 x", "%ls%n", wbuf, 8u, &n), 1);
+    EXPECT_EQ(std::wstring(wbuf), L"h?");
+    EXPECT_EQ(n, 2);
+
     wchar_t wc[2] = {};
     char rest[8] = {};
-    /* C3 starts a sequence that 'z' does not continue; up to five following bytes are tried. */
-    EXPECT_EQ(sscanf_s("\xC3z23456789", "%lc%s", wc, 1u, rest, 8u), 2);
+    EXPECT_EQ(sscanf_s("\xC3z23", "%lc%s", wc, 1u, rest, 8u), 2);
     EXPECT_EQ(wc[0], L'?');
-    EXPECT_STREQ(rest, "6789");
+    EXPECT_STREQ(rest, "z23");
 }
 
 TEST_F(NarrowToWide, SequenceCutByTheEndOfInputCountsOnlyItsBytes)
@@ -62,9 +83,9 @@ TEST_F(NarrowToWide, SequenceCutByTheEndOfInputCountsOnlyItsBytes)
     EXPECT_EQ(sscanf_s("h\xC3", "%ls%n", wbuf, 8u, &n), 1);
     EXPECT_EQ(std::wstring(wbuf), L"h?");
     EXPECT_EQ(n, 2);
-    EXPECT_EQ(sscanf_s("h\xC3 x", "%ls%n", wbuf, 8u, &n), 1);
+    EXPECT_EQ(sscanf_s("h\xE2\x82", "%ls%n", wbuf, 8u, &n), 1);
     EXPECT_EQ(std::wstring(wbuf), L"h?");
-    EXPECT_EQ(n, 4);
+    EXPECT_EQ(n, 3);
 }
 
 TEST_F(NarrowToWide, CapitalConversionsAndWPrefixAreWide)

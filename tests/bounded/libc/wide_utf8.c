@@ -1,6 +1,7 @@
 /* Multibyte and wide text in the C library's UTF-8 locale. glibc allows sequences of up to six
- * bytes (MB_CUR_MAX 6), musl up to four; the narrow engine tries at most MB_CUR_MAX - 1
- * continuation bytes (and never more than five) before it gives up on a sequence with '?'. */
+ * bytes (MB_CUR_MAX 6), musl up to four; the narrow engine reads continuation bytes while the
+ * C library calls the sequence incomplete, and gives up on it with '?' at a byte that cannot
+ * continue it, which it reads again. */
 #include <locale.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -37,14 +38,13 @@ static void input(void)
     check_wide("sscanf_s(\"h\\xc3\\xa9\", \"%ls\")", wide, L"h\xe9");
     check_int("sscanf_s(\"\\xf0\\x9f\\x98\\x80\", \"%ls\")", sscanf_s("\xf0\x9f\x98\x80", "%ls", wide, 16u), 1);
     check_wide("sscanf_s(\"\\xf0\\x9f\\x98\\x80\", \"%ls\")", wide, L"\x1f600");
-    /* A lead byte without its continuation: glibc's limit lets the engine take five more bytes
-     * as tries, musl's three; the rest of the field follows the '?'. */
+    /* A lead byte without its continuation: the byte after it is read again, in both libraries. */
     check_int("sscanf_s(\"h\\xe9abcdefg\", \"%ls\")",
               sscanf_s("h\xe9"
                        "abcdefg",
                        "%ls", wide, 16u),
               1);
-    check_wide("sscanf_s(\"h\\xe9abcdefg\", \"%ls\")", wide, BY_LIBC(L"h?fg", L"h?defg"));
+    check_wide("sscanf_s(\"h\\xe9abcdefg\", \"%ls\")", wide, L"h?abcdefg");
     check_int("swscanf_s(L\"h\\xe9\", L\"%s\")", swscanf_s(L"h\xe9", L"%s", narrow, 16u), 1);
     check_text("swscanf_s(L\"h\\xe9\", L\"%s\")", narrow, "h\xc3\xa9");
     check_int("swscanf_s(L\"\\x1f600\", L\"%s\") 4 bytes in 4", swscanf_s(L"\x1f600", L"%s", narrow, 4u), 0);
