@@ -1,7 +1,10 @@
 // Bad input: one line on standard error starting "camtool: ", the documented
 // exit status, nothing on standard output and no file left behind or changed.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 
 #include "tool_fixture.h"
@@ -154,6 +157,49 @@ TEST_F(Output, PipeInTheOutputsPlaceIsLeftAlone)
     ASSERT_EQ(lstat(Path("pipe").c_str(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
     EXPECT_EQ(Entries(), std::vector<std::string>{"pipe"});
+}
+
+// A signal that ends camtool in the middle of a write takes the temporary file
+// with it; the old output stays as it was.
+TEST_F(Output, SignalDuringAWriteRemovesTheTemporaryFile)
+{
+    const Bytes old{'o', 'l', 'd'};
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        Write("out.bin", old);
+        RunOptions options;
+        options.env = Preload(kSignalShim);
+        options.env.push_back("CAMTOOL_TEST_SIGNAL=" + std::to_string(signal));
+        ToolRun run = Camtool({"sample", Path("out.bin")}, options);
+        EXPECT_EQ(run.status, 128 + signal) << run.err;
+        EXPECT_EQ(Entries(), std::vector<std::string>{"out.bin"}) << "signal " << signal;
+        EXPECT_EQ(Read("out.bin"), old);
+    }
+}
+
+using Input = ToolTest;
+
+// A regular file is measured, not read: a sparse file of 1 TiB is refused at
+// once. Reading it, even its holes, would take far longer than the CPU time
+// the run is given.
+TEST_F(Input, HugeSparseFileIsMeasuredNotRead)
+{
+    const off_t huge = off_t{1} << 40;
+    const int fd = open(Path("huge.bin").c_str(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, huge), 0);
+    close(fd);
+    RunOptions limited;
+    limited.prefix = {"prlimit", "--cpu=10", "--"};
+    struct Case {
+        std::vector<std::string> args;
+        std::string reason;
+    };
+    for (const Case &c : {Case{{"inspect", Path("huge.bin")}, "is 1099511627776 bytes, expected 57432"},
+                          Case{{"import-raw", Path("huge.bin"), Path("out.bin")}, "is 1099511627776 bytes"}}) {
+        ToolRun run = Camtool(c.args, limited);
+        EXPECT_EQ(run.status, 1) << c.args[0] << ": " << run.err;
+        EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+    }
 }
 
 using Usage = ToolTest;

@@ -47,7 +47,7 @@ int RunInspect(const CommandLine &line)
     Bytes record;
     uint64_t size = 0;
     std::string error;
-    if (!ReadFileBytes(file, kRecordSize, &record, &size, &error)) {
+    if (!ReadFilePart(file, {0, kRecordSize}, &record, &size, &error)) {
         return Fail(kExitBadInput, error);
     }
     if (size != kRecordSize) {
@@ -75,7 +75,7 @@ int RunImportRaw(const CommandLine &line)
     Bytes image;
     uint64_t size = 0;
     std::string error;
-    if (!ReadFileBytes(input, kRawAreaSize, &image, &size, &error)) {
+    if (!ReadFilePart(input, {0, kRawAreaSize}, &image, &size, &error)) {
         return Fail(kExitBadInput, error);
     }
     if (size > kRawAreaSize) {
