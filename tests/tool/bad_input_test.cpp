@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"--eeprom-present does not apply to inspect"}},
         BadCase{"OptionWithoutValue", {"inspect", "@sample.bin", "--sensor-name"}, {}, 2, {"needs a value"}},
         BadCase{"FlagWithValue", {"inspect", "--json=yes", "@sample.bin"}, {}, 2, {"takes no value"}},
-        BadCase{"MissingFileArgument", {"inspect"}, {}, 2, {"inspect takes one file"}},
+        BadCase{"MissingFileArgument", {"inspect"}, {}, 2, {"inspect takes at least one file, got 0"}},
         BadCase{"ExtraFileArgument", {"sample", "@a.bin", "@b.bin"}, {}, 2, {"sample takes one file"}}),
     [](const auto &test) { return std::string(test.param.name); });
 

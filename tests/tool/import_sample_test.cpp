@@ -17,7 +17,8 @@ TEST_F(Records, SampleHoldsTheModulesIdentity)
 {
     ToolRun run = Camtool({"sample", Path("sample.bin")});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "") << "standard output carries reports only";
+    EXPECT_EQ(run.err, "camtool: wrote sample module record " + Path("sample.bin") + " (57432 bytes)\n");
     Bytes record = Read("sample.bin");
     ASSERT_EQ(record.size(), kRecordSize);
     EXPECT_EQ(record[3], 0x4E);

@@ -126,13 +126,19 @@ bool ReadStream(int fd, const ReadLimit &limit, std::vector<uint8_t> *bytes, uin
         }
         const uint64_t from = *size;
         *size += static_cast<uint64_t>(n);
-        if (*size > end) {
+        if (*size > end && limit.more) {
+            n -= static_cast<ssize_t>(*size - end);
+            *size = end;
+        } else if (*size > end) {
             *error = name + ": longer than " + std::to_string(end) + " bytes, more than can be used";
             return false;
         }
         if (*size > limit.offset) {
             const size_t skip = from < limit.offset ? static_cast<size_t>(limit.offset - from) : 0;
             bytes->insert(bytes->end(), chunk + skip, chunk + n);
+        }
+        if (*size == end && limit.more) {
+            return true;
         }
     }
 }

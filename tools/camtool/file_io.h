@@ -12,6 +12,7 @@ namespace camtool {
 struct ReadLimit {
     uint64_t offset = 0;
     size_t keep = 0;
+    bool more = false; // more bytes after the part are expected, and left unread
 };
 
 // Reads the bytes `limit` names from the file at `path` ("-" is standard
