@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <regex>
 
 #include "tool_fixture.h"
 #include "tool_paths.h"
@@ -20,6 +19,17 @@ bool HasShape(const std::string &text, const std::string &shape)
     return text.size() == shape.size() && std::equal(text.begin(), text.end(), shape.begin(), [](char t, char s) {
                return s == '0' ? std::isdigit(static_cast<unsigned char>(t)) != 0 : t == s;
            });
+}
+
+bool HoldsTime(const std::string &line)
+{
+    const std::string shape = "0000-00-00 00:00:00";
+    for (size_t at = 0; at + shape.size() <= line.size(); ++at) {
+        if (HasShape(line.substr(at, shape.size()), shape)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // The log stand-in's readable form: level letter, domain, tag, then the message with its task id.
@@ -123,10 +133,8 @@ TEST_F(Inspect, ReportsOfOneRecordDifferOnlyInTheClockLine)
     ASSERT_GE(first.size(), 3u);
     EXPECT_EQ(first[first.size() - 2], "Module clock (changes from run to run; not part of the record)");
     EXPECT_EQ(first.back().rfind("  time (clock)", 0), 0u) << first.back();
-    const std::regex time(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)");
-    EXPECT_TRUE(std::regex_search(first.back(), time)) << first.back();
-    EXPECT_TRUE(std::none_of(first.begin(), first.end() - 1,
-                             [&](const std::string &line) { return std::regex_search(line, time); }));
+    EXPECT_TRUE(HoldsTime(first.back())) << first.back();
+    EXPECT_TRUE(std::none_of(first.begin(), first.end() - 1, HoldsTime));
     std::vector<std::string> second = Lines(Camtool({"inspect", Path("sample.bin")}).out);
     ASSERT_EQ(second.size(), first.size());
     first.pop_back();

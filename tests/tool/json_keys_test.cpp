@@ -1,7 +1,6 @@
 // The JSON report against the table of keys in docs/camtool-json.md: the same
 // keys in the same order, each of the documented type, all in snake_case.
 #include <fstream>
-#include <regex>
 
 #include "tool_fixture.h"
 #include "tool_paths.h"
@@ -31,14 +30,27 @@ std::vector<KeyDoc> DocumentedKeys()
 {
     std::vector<KeyDoc> keys;
     std::ifstream in(kJsonKeysDoc);
-    const std::regex row(R"(^\| `([^`]+)` \| ([^|]+) \|)");
-    std::smatch match;
     for (std::string line; std::getline(in, line);) {
-        if (std::regex_search(line, match, row)) {
-            keys.push_back({match[1], match[2]});
+        const size_t close = line.find("` | ", 3);
+        const size_t typeEnd = line.find(" |", close + 4);
+        if (line.rfind("| `", 0) == 0 && close != std::string::npos && typeEnd != std::string::npos) {
+            keys.push_back({line.substr(3, close - 3), line.substr(close + 4, typeEnd - close - 4)});
         }
     }
     return keys;
+}
+
+bool IsSnakeCase(const std::string &key)
+{
+    bool wordStart = true;
+    for (char c : key) {
+        const bool letter = c >= 'a' && c <= 'z';
+        if (!(letter || (!wordStart && ((c >= '0' && c <= '9') || c == '_' || c == '.')))) {
+            return false;
+        }
+        wordStart = c == '.';
+    }
+    return !wordStart;
 }
 
 std::string TypeOf(const Json &value)
@@ -88,9 +100,8 @@ TEST_F(JsonKeys, EveryKeyIsDocumentedWithItsType)
     const std::vector<KeyDoc> documented = DocumentedKeys();
     ASSERT_FALSE(documented.empty()) << kJsonKeysDoc;
     std::vector<KeyDoc> found;
-    const std::regex snake(R"(^[a-z][a-z0-9_]*(\.[a-z][a-z0-9_]*)*$)");
     for (const auto &[key, value] : keys) {
-        EXPECT_TRUE(std::regex_match(key, snake)) << key;
+        EXPECT_TRUE(IsSnakeCase(key)) << key;
         auto doc = std::find_if(documented.begin(), documented.end(), [&](const KeyDoc &d) { return d.key == key; });
         found.push_back({key, doc != documented.end() && HasType(value, doc->type) ? doc->type : TypeOf(value)});
     }
