@@ -21,7 +21,7 @@ constexpr int8_t kUnknownSensorType = -1;
 // first, so a module that supplies no record yields zeros and not stale heap bytes.
 std::unique_ptr<uint8_t[]> CopyOtpRecord(ISensorSpec &spec)
 {
-    std::unique_ptr<uint8_t[]> copy(new (std::nothrow) uint8_t[kOtpDataSize]());
+    std::unique_ptr<uint8_t[]> copy(new (std::nothrow) uint8_t[kOtpRecordSize]());
     if (copy != nullptr) {
         spec.GetOTP(copy.get());
     }
@@ -36,20 +36,40 @@ uint16_t ReadBigEndian16(const uint8_t *bytes)
 // True when [offset, offset + length) lies inside an OTP image.
 bool InsideOtpImage(unsigned int offset, unsigned int length)
 {
-    return static_cast<uint64_t>(offset) + length <= kOtpDataSize;
+    return static_cast<uint64_t>(offset) + length <= kOtpRecordSize;
+}
+
+// Name fragments in byte-wise order, which is also the order they are tried
+// in; null while there is no memory to build the table (a later call tries again).
+const std::map<std::string, int8_t> *SensorTypeTable() noexcept
+{
+    try {
+        static const std::map<std::string, int8_t> table = {
+            {"_BYD", kMakerByd},        {"_FOXCONN", kMakerFoxconn},
+            {"_LG", kMakerLg},          {"_LUXVISIONS", kMakerLuxvisions},
+            {"_M01", kMakerSunny},      {"_M02", kMakerFoxconn},
+            {"_M03", kMakerLuxvisions}, {"_M04", kMakerSamsung},
+            {"_M05", kMakerByd},        {"_M06", kMakerOfilm},
+            {"_M07", kMakerLg},         {"_M08", kMakerSharp},
+            {"_M09", kMakerQtech},      {"_OFILM", kMakerOfilm},
+            {"_QTECH", kMakerQtech},    {"_SAMSUNG", kMakerSamsung},
+            {"_SHARP", kMakerSharp},    {"_SUNNY", kMakerSunny},
+        };
+        return &table;
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
 }
 
 } // namespace
 
 int8_t SensorSpecification::GetSensorType()
 {
-    // Name fragments in byte-wise order, which is also the order they are tried in.
-    static const std::map<std::string, int8_t> sensorTypeTable = {
-        {"_BYD", 10}, {"_FOXCONN", 6}, {"_LG", 5},    {"_LUXVISIONS", 12}, {"_M01", 3},    {"_M02", 6},
-        {"_M03", 12}, {"_M04", 9},     {"_M05", 10},  {"_M06", 2},         {"_M07", 5},    {"_M08", 11},
-        {"_M09", 8},  {"_OFILM", 2},   {"_QTECH", 8}, {"_SAMSUNG", 9},     {"_SHARP", 11}, {"_SUNNY", 3},
-    };
-    for (const auto &[fragment, code] : sensorTypeTable) {
+    const std::map<std::string, int8_t> *sensorTypeTable = SensorTypeTable();
+    if (sensorTypeTable == nullptr) {
+        return kUnknownSensorType;
+    }
+    for (const auto &[fragment, code] : *sensorTypeTable) {
         if (fragment.size() <= sensorName.size() && sensorName.find(fragment) != std::string::npos) {
             CAMERA_LOG_INFO("sensorName:%{public}s, moduleType:%{public}d", sensorName.c_str(), static_cast<int>(code));
             return code;
@@ -77,22 +97,29 @@ int32_t SensorSpecification::GetOtpDebugInfo(_OtpDebugInfo &info)
     if (otp == nullptr) {
         return -1;
     }
-    int ret = memcpy_s(&info, sizeof info, otp.get(), sizeof info.otpHeader);
+    int ret = memcpy_s(&info, sizeof info, otp.get(), kOtpDebugHeaderSize);
     if (ret != SEC_OK) {
         CAMERA_LOG_ERROR("memcpy_s return error(%{public}d)", ret);
     }
-    info.otpWord5 = ReadBigEndian16(otp.get() + 5);
-    info.otpWord7 = ReadBigEndian16(otp.get() + 7);
-    info.otpWord9 = ReadBigEndian16(otp.get() + 9);
-    info.otpWord11 = ReadBigEndian16(otp.get() + 11);
+    const uint8_t *words = otp.get() + kOtpDebugWordsOffset;
+    info.otpWord5 = ReadBigEndian16(words);
+    info.otpWord7 = ReadBigEndian16(words + 2);
+    info.otpWord9 = ReadBigEndian16(words + 4);
+    info.otpWord11 = ReadBigEndian16(words + 6);
     return 0;
 }
 
 template <typename Byte> void SensorSpecification::AppendOtpBytes(std::vector<Byte> &value, size_t offset, size_t size)
 {
     std::unique_ptr<uint8_t[]> otp = CopyOtpRecord(*this);
-    if (otp != nullptr) {
+    if (otp == nullptr) {
+        return;
+    }
+    // A vector that cannot grow stays empty, as when there is no scratch copy.
+    try {
         value.insert(value.end(), otp.get() + offset, otp.get() + offset + size);
+    } catch (const std::bad_alloc &) {
+        value.clear();
     }
 }
 
@@ -100,7 +127,7 @@ void SensorSpecification::GetOtpValue(std::vector<unsigned char> &value, const s
 {
     value.clear();
     if (key == "fuseid") {
-        AppendOtpBytes(value, kOtpModuleSnOffset, kOtpModuleSnSize);
+        AppendOtpBytes(value, kOtpSerialOffset, kOtpSerialSize);
     }
 }
 
@@ -156,11 +183,11 @@ int32_t SensorSpecification::SaveOtpFuseid(unsigned char *otp, int len)
         CAMERA_LOG_ERROR("%{public}s, GetSnOffset failed", "SaveOtpFuseid");
         return kSpecFailure;
     }
-    if (offset + static_cast<int>(kOtpModuleSnSize) > len) {
+    if (offset + static_cast<int>(kOtpSerialSize) > len) {
         CAMERA_LOG_ERROR("%{public}s, otpLength error", "SaveOtpFuseid");
         return kSpecFailure;
     }
-    if (memcpy_s(otpData + kOtpModuleSnOffset, kOtpModuleSnSize, otp + offset, kOtpModuleSnSize) != SEC_OK) {
+    if (memcpy_s(otpData + kOtpSerialOffset, kOtpSerialSize, otp + offset, kOtpSerialSize) != SEC_OK) {
         CAMERA_LOG_ERROR("%{public}s, memcpy_s fuseid module sn failed", "SaveOtpFuseid");
         return kSpecFailure;
     }
@@ -180,16 +207,17 @@ int32_t SensorSpecification::GetFuseidData(const void *otp, camerafuseid_t &reco
         CAMERA_LOG_ERROR("%{public}s, GetFuseIdInfo failed", "GetFuseidData");
         return kSpecFailure;
     }
-    std::unique_ptr<uint8_t, decltype(&std::free)> image(static_cast<uint8_t *>(std::malloc(kOtpDataSize)), &std::free);
+    std::unique_ptr<uint8_t, decltype(&std::free)> image(static_cast<uint8_t *>(std::malloc(kOtpRecordSize)),
+                                                         &std::free);
     if (image == nullptr) {
         CAMERA_LOG_ERROR("%{public}s failed to malloc", "GetFuseidData");
         return kSpecFailure;
     }
-    int ret = memset_s(image.get(), kOtpDataSize, 0, kOtpDataSize);
+    int ret = memset_s(image.get(), kOtpRecordSize, 0, kOtpRecordSize);
     if (ret != SEC_OK) {
         CAMERA_LOG_ERROR("%{public}s(%{public}d):: return error(%{public}d)", "GetFuseidData", __LINE__, ret);
     }
-    if (memcpy_s(image.get(), kOtpDataSize, otp, kOtpDataSize) != SEC_OK) {
+    if (memcpy_s(image.get(), kOtpRecordSize, otp, kOtpRecordSize) != SEC_OK) {
         CAMERA_LOG_ERROR("%{public}s, memcpy otp info fail", "GetFuseidData");
         return kSpecFailure;
     }

@@ -6,18 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "camera/otp_record.h"
 #include "camera/sensor_spec.h"
 
 namespace HalCamera {
-
-// Layout of the module OTP record.
-constexpr size_t kOtpDataSize = 57432;
-constexpr size_t kOtpRawAreaSize = 57344;    // what a raw EEPROM image may overwrite
-constexpr size_t kOtpModuleSnOffset = 57346; // module serial number (the fuse-ID field)
-constexpr size_t kOtpModuleSnSize = 30;
-constexpr size_t kOtpEepromPresentOffset = 57376;
-constexpr size_t kOtpAwbOffset = 7;
-constexpr size_t kOtpAwbSize = 6;
 
 class SensorSpecification : public SensorSpecificationBase {
 public:
@@ -33,7 +25,7 @@ public:
     int32_t GetTime(char *buffer, int size) override;
 
 protected:
-    uint8_t otpData[kOtpDataSize]{};
+    uint8_t otpData[kOtpRecordSize]{};
 
 private:
     // Appends record bytes [offset, offset + size) of a private copy of the OTP record.

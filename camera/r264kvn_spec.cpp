@@ -19,7 +19,7 @@ std::shared_ptr<ISensorSpec> g_specInstance = std::make_shared<R264KVNSpec>();
 
 R264KVNSpec::R264KVNSpec()
 {
-    otpLength = kOtpDataSize;
+    otpLength = kOtpRecordSize;
     if (memset_s(otpData, sizeof otpData, 0, sizeof otpData) != SEC_OK) {
         CAMERA_LOG_ERROR("%{public}s memset_s failed\n", "R264KVNSpec");
     }
@@ -74,10 +74,10 @@ int32_t R264KVNSpec::GetSN(_CameraSn *sn)
     if (memset_s(sn, sizeof *sn, 0, sizeof *sn) != SEC_OK) {
         CAMERA_LOG_ERROR("%{public}s memset_s failed\n", "GetSN");
     }
-    if (memcpy_s(sn, kOtpModuleSnSize, otpData + kOtpModuleSnOffset, kOtpModuleSnSize) != SEC_OK) {
+    if (memcpy_s(sn, kOtpSerialSize, otpData + kOtpSerialOffset, kOtpSerialSize) != SEC_OK) {
         CAMERA_LOG_ERROR("%{public}s memcpy_s failed\n", "GetSN");
     }
-    sn->snLen = kOtpModuleSnSize;
+    sn->snLen = kOtpSerialSize;
     return 0;
 }
 
@@ -86,18 +86,18 @@ int32_t R264KVNSpec::GetOTPTestResult()
     if (otpTestResult != -1) {
         return otpTestResult;
     }
-    if (otpData[3] != kModuleId) {
+    if (otpData[kOtpModuleIdOffset] != kOtpChecksummedModuleId) {
         CAMERA_LOG_INFO("%{public}s OTP module_id=0x%{public}x,vendor_id=0x%{public}x\n", "GetOTPTestResult",
-                        otpData[3], otpData[4]);
+                        otpData[kOtpModuleIdOffset], otpData[kOtpVendorIdOffset]);
         otpTestResult = 0;
         return otpTestResult;
     }
     uint32_t sum = 0;
-    for (size_t i = 0; i < kChecksummedBytes; ++i) {
+    for (size_t i = 0; i < kOtpChecksummedSize; ++i) {
         sum += otpData[i];
     }
-    const uint32_t stored = (static_cast<uint32_t>(otpData[kChecksummedBytes]) << 8) | otpData[kChecksummedBytes + 1];
-    if (sum % 0xFFFF == stored) {
+    const uint32_t stored = (static_cast<uint32_t>(otpData[kOtpChecksumOffset]) << 8) | otpData[kOtpChecksumOffset + 1];
+    if (sum % kOtpChecksumModulus == stored) {
         otpTestResult = 0;
         CAMERA_LOG_INFO("%{public}s OTP checksum SUCC\n", "GetOTPTestResult");
         return otpTestResult;
@@ -124,8 +124,8 @@ int32_t R264KVNSpec::GetFuseIdInfo(unsigned int *offset, unsigned int *length)
     if (offset == nullptr || length == nullptr) {
         return kSpecNullArgument;
     }
-    *offset = kFuseIdOffset;
-    *length = kFuseIdLength;
+    *offset = kOtpFuseIdOffset;
+    *length = kOtpFuseIdSize;
     return 0;
 }
 
@@ -134,7 +134,7 @@ int32_t R264KVNSpec::GetSnOffset(unsigned char *offset)
     if (offset == nullptr) {
         return kSpecNullArgument;
     }
-    *offset = kRawSnOffset;
+    *offset = kOtpRawSerialOffset;
     return 0;
 }
 
@@ -144,7 +144,7 @@ int32_t R264KVNSpec::GetE2promStatus()
         CAMERA_LOG_ERROR("%{public}s otpData is not init", "GetE2promStatus");
         return 1;
     }
-    if (otpData[kOtpEepromPresentOffset] == 1) {
+    if (otpData[kOtpEepromPresentOffset] == kOtpEepromPresent) {
         CAMERA_LOG_INFO("%{public}s eeprom exists, return 0", "GetE2promStatus");
         return 0;
     }
@@ -154,7 +154,7 @@ int32_t R264KVNSpec::GetE2promStatus()
 
 void R264KVNSpec::GetGoldenOtpPath(std::string &path)
 {
-    path = kGoldenOtpPath;
+    AssignOrEmpty(path, kGoldenOtpPath);
 }
 
 } // namespace HalCamera

@@ -39,15 +39,7 @@ public:
     int32_t GetSnOffset(unsigned char *offset) override;
     int32_t GetE2promStatus() override;
     void GetGoldenOtpPath(std::string &path) override;
-    uint32_t GetDesignOtpSize() override { return kDesignOtpSize; }
-
-    // Fixed facts of the module.
-    static constexpr uint8_t kModuleId = 0x4E;
-    static constexpr unsigned int kFuseIdOffset = 16381;
-    static constexpr unsigned int kFuseIdLength = 30;
-    static constexpr uint8_t kRawSnOffset = 7;
-    static constexpr uint32_t kDesignOtpSize = 16381;
-    static constexpr size_t kChecksummedBytes = 16379; // the checksum follows them, big-endian
+    uint32_t GetDesignOtpSize() override { return kOtpDesignSize; }
 
 private:
     std::string_view testRecordPrefix = CAMERA_TEST_RECORD_PREFIX;

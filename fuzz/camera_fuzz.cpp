@@ -26,11 +26,17 @@
 namespace {
 
 using HalCamera::ISensorSpec;
-using HalCamera::kOtpDataSize;
+using HalCamera::kOtpChecksummedModuleId;
+using HalCamera::kOtpChecksummedSize;
+using HalCamera::kOtpChecksumOffset;
 using HalCamera::kOtpEepromPresentOffset;
-using HalCamera::kOtpModuleSnOffset;
-using HalCamera::kOtpModuleSnSize;
+using HalCamera::kOtpFuseIdOffset;
+using HalCamera::kOtpFuseIdSize;
 using HalCamera::kOtpRawAreaSize;
+using HalCamera::kOtpRawSerialOffset;
+using HalCamera::kOtpRecordSize;
+using HalCamera::kOtpSerialOffset;
+using HalCamera::kOtpSerialSize;
 using HalCamera::kSpecFailure;
 using HalCamera::R264KVNSpec;
 
@@ -64,7 +70,7 @@ struct Buffer {
 std::vector<uint8_t> Record(FuzzReader &in)
 {
     const uint8_t shape = in.byte();
-    std::vector<uint8_t> r(kOtpDataSize, 0);
+    std::vector<uint8_t> r(kOtpRecordSize, 0);
     if ((shape & 1) != 0) {
         for (size_t i = 0; i < r.size(); ++i) {
             r[i] = static_cast<uint8_t>(i * 31 + shape);
@@ -75,18 +81,18 @@ std::vector<uint8_t> Record(FuzzReader &in)
         r[at] = in.byte();
     }
     if ((shape & 2) != 0) {
-        r[3] = R264KVNSpec::kModuleId;
+        r[3] = kOtpChecksummedModuleId;
     }
     if ((shape & 4) != 0) {
         r[kOtpEepromPresentOffset] = 1;
     }
     if ((shape & 8) != 0) {
         uint32_t sum = 0;
-        for (size_t i = 0; i < R264KVNSpec::kChecksummedBytes; ++i) {
+        for (size_t i = 0; i < kOtpChecksummedSize; ++i) {
             sum += r[i];
         }
-        r[R264KVNSpec::kChecksummedBytes] = static_cast<uint8_t>((sum % 0xFFFF) >> 8);
-        r[R264KVNSpec::kChecksummedBytes + 1] = static_cast<uint8_t>(sum % 0xFFFF);
+        r[kOtpChecksumOffset] = static_cast<uint8_t>((sum % 0xFFFF) >> 8);
+        r[kOtpChecksumOffset + 1] = static_cast<uint8_t>(sum % 0xFFFF);
     }
     return r;
 }
@@ -130,7 +136,7 @@ int ExpectedSensorType(const std::string &name)
 
 class Session {
 public:
-    Session() : module_(std::make_shared<R264KVNSpec>()), spec_(*module_), shadow_(kOtpDataSize, 0) {}
+    Session() : module_(std::make_shared<R264KVNSpec>()), spec_(*module_), shadow_(kOtpRecordSize, 0) {}
 
     void Step(FuzzReader &in)
     {
@@ -203,9 +209,9 @@ private:
             Expect(spec_.GetOTP(nullptr) == -1, "GetOTP of null");
             return;
         }
-        Buffer out(kOtpDataSize);
+        Buffer out(kOtpRecordSize);
         Expect(spec_.GetOTP(out.get()) == 0, "GetOTP");
-        Expect(std::memcmp(out.get(), shadow_.data(), kOtpDataSize) == 0, "GetOTP returns another record");
+        Expect(std::memcmp(out.get(), shadow_.data(), kOtpRecordSize) == 0, "GetOTP returns another record");
     }
 
     bool CheckVerdict()
@@ -224,10 +230,10 @@ private:
             Expect(sn.get()[0] == 0x5A, "GetSN wrote without a record");
             return;
         }
-        Expect(r == 0 && std::memcmp(sn.get(), shadow_.data() + kOtpModuleSnOffset, kOtpModuleSnSize) == 0 &&
-                   sn.get()[40] == kOtpModuleSnSize,
+        Expect(r == 0 && std::memcmp(sn.get(), shadow_.data() + kOtpSerialOffset, kOtpSerialSize) == 0 &&
+                   sn.get()[40] == kOtpSerialSize,
                "GetSN differs", r, 0);
-        for (size_t i = kOtpModuleSnSize; i < 40; ++i) {
+        for (size_t i = kOtpSerialSize; i < 40; ++i) {
             Expect(sn.get()[i] == 0, "GetSN leaves bytes after the number");
         }
     }
@@ -257,15 +263,15 @@ private:
         const bool null = in.byte() % 16 == 0;
         const int len = Length(in);
         // However long the stated image, only the serial number at its offset is read.
-        const size_t serialEnd = R264KVNSpec::kRawSnOffset + kOtpModuleSnSize;
+        const size_t serialEnd = kOtpRawSerialOffset + kOtpSerialSize;
         Buffer raw(len <= 0 ? 0 : std::min(static_cast<size_t>(len), serialEnd));
         for (size_t i = 0; i < raw.size; ++i) {
             raw.get()[i] = static_cast<uint8_t>(i * 7 + 1);
         }
         const int r = spec_.SaveOtpFuseid(null ? nullptr : raw.get(), len);
-        if (!null && len >= R264KVNSpec::kRawSnOffset + static_cast<int>(kOtpModuleSnSize)) {
+        if (!null && len >= static_cast<int>(kOtpRawSerialOffset + kOtpSerialSize)) {
             Expect(r == 0, "SaveOtpFuseid", r, 0);
-            std::memcpy(shadow_.data() + kOtpModuleSnOffset, raw.get() + R264KVNSpec::kRawSnOffset, kOtpModuleSnSize);
+            std::memcpy(shadow_.data() + kOtpSerialOffset, raw.get() + kOtpRawSerialOffset, kOtpSerialSize);
         } else {
             Expect(r == kSpecFailure, "SaveOtpFuseid refused", r, kSpecFailure);
         }
@@ -284,11 +290,10 @@ private:
             Expect(r == kSpecFailure && record.get()[0] == 0x5A, "GetFuseidData of null");
             return;
         }
-        Expect(r == 0 && fuseid.fuseIdLen == R264KVNSpec::kFuseIdLength &&
-                   std::memcmp(fuseid.fuseId, image.data() + R264KVNSpec::kFuseIdOffset, R264KVNSpec::kFuseIdLength) ==
-                       0,
+        Expect(r == 0 && fuseid.fuseIdLen == kOtpFuseIdSize &&
+                   std::memcmp(fuseid.fuseId, image.data() + kOtpFuseIdOffset, kOtpFuseIdSize) == 0,
                "GetFuseidData differs", r, 0);
-        for (size_t i = R264KVNSpec::kFuseIdLength; i < sizeof fuseid.fuseId; ++i) {
+        for (size_t i = kOtpFuseIdSize; i < sizeof fuseid.fuseId; ++i) {
             Expect(fuseid.fuseId[i] == 0, "GetFuseidData leaves bytes after the fuse ID");
         }
     }
@@ -312,9 +317,9 @@ private:
         std::vector<char> chars(pick % 3, 'x');
         spec_.GetOtpValue(bytes, key);
         spec_.GetOtpValue(chars, key);
-        const uint8_t *sn = shadow_.data() + kOtpModuleSnOffset;
+        const uint8_t *sn = shadow_.data() + kOtpSerialOffset;
         const uint8_t *awb = shadow_.data() + HalCamera::kOtpAwbOffset;
-        Expect(key == "fuseid" ? bytes == std::vector<unsigned char>(sn, sn + kOtpModuleSnSize) : bytes.empty(),
+        Expect(key == "fuseid" ? bytes == std::vector<unsigned char>(sn, sn + kOtpSerialSize) : bytes.empty(),
                "GetOtpValue bytes differ", static_cast<long>(bytes.size()));
         Expect(key == "awb" ? chars == std::vector<char>(awb, awb + HalCamera::kOtpAwbSize) : chars.empty(),
                "GetOtpValue chars differ", static_cast<long>(chars.size()));
@@ -369,11 +374,11 @@ private:
         unsigned char snOffset = 3;
         const int r = spec_.GetFuseIdInfo((pick & 1) != 0 ? nullptr : &offset, (pick & 2) != 0 ? nullptr : &length);
         Expect((pick & 3) != 0 ? r == HalCamera::kSpecNullArgument && offset == 1 && length == 2
-                               : r == 0 && offset == R264KVNSpec::kFuseIdOffset && length == R264KVNSpec::kFuseIdLength,
+                               : r == 0 && offset == kOtpFuseIdOffset && length == kOtpFuseIdSize,
                "GetFuseIdInfo differs", r);
         const int s = spec_.GetSnOffset((pick & 4) != 0 ? nullptr : &snOffset);
         Expect((pick & 4) != 0 ? s == HalCamera::kSpecNullArgument && snOffset == 3
-                               : s == 0 && snOffset == R264KVNSpec::kRawSnOffset,
+                               : s == 0 && snOffset == kOtpRawSerialOffset,
                "GetSnOffset differs", s);
     }
 

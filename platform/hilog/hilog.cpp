@@ -4,11 +4,36 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <new>
 
 namespace {
 
-std::mutex g_lock;
-std::vector<hilog_stub::Record> g_records;
+struct Recorded {
+    std::mutex lock;
+    std::vector<hilog_stub::Record> records;
+};
+
+// A host's static destructors may log after this library's own have run, so
+// the records are not a static object: they are made on first use and
+// released only when the library is finalised, after every exit handler.
+Recorded *g_recorded = nullptr;
+
+Recorded *MakeRecorded()
+{
+    g_recorded = new Recorded;
+    return g_recorded;
+}
+
+Recorded &Seen()
+{
+    static Recorded *const seen = MakeRecorded();
+    return *seen;
+}
+
+__attribute__((destructor)) void ReleaseRecorded()
+{
+    delete g_recorded;
+}
 
 char LevelLetter(int level)
 {
@@ -38,17 +63,19 @@ namespace hilog_stub {
 
 std::vector<Record> TakeRecords()
 {
-    std::lock_guard<std::mutex> guard(g_lock);
+    Recorded &seen = Seen();
+    std::lock_guard<std::mutex> guard(seen.lock);
     std::vector<Record> taken;
-    taken.swap(g_records);
+    taken.swap(seen.records);
     return taken;
 }
 
 } // namespace hilog_stub
 
-extern "C" __attribute__((visibility("default"))) int HiLogPrintDict(LogType type, LogLevel level, unsigned int domain,
-                                                                     const char *tag, const LogDictRef *dict,
-                                                                     const char *fmt, ...)
+namespace {
+
+void Keep(LogType type, LogLevel level, unsigned int domain, const char *tag, const LogDictRef *dict, const char *fmt,
+          va_list ap)
 {
     hilog_stub::Record r;
     r.type = type;
@@ -61,14 +88,30 @@ extern "C" __attribute__((visibility("default"))) int HiLogPrintDict(LogType typ
     }
     r.format = fmt;
     r.formatText = fmt != nullptr ? fmt : "";
-    va_list ap;
-    va_start(ap, fmt);
     r.text = hilog_stub::Render(fmt, ap, &r.args);
-    va_end(ap);
     if (EchoToStderr()) {
         Echo(r);
     }
-    std::lock_guard<std::mutex> guard(g_lock);
-    g_records.push_back(std::move(r));
-    return 0;
+    Recorded &seen = Seen();
+    std::lock_guard<std::mutex> guard(seen.lock);
+    seen.records.push_back(std::move(r));
+}
+
+} // namespace
+
+// A C entry point lets no exception out: a message there is no memory for is dropped.
+extern "C" __attribute__((visibility("default"))) int HiLogPrintDict(LogType type, LogLevel level, unsigned int domain,
+                                                                     const char *tag, const LogDictRef *dict,
+                                                                     const char *fmt, ...)
+{
+    va_list ap;
+    va_start(ap, fmt);
+    int result = 0;
+    try {
+        Keep(type, level, domain, tag, dict, fmt, ap);
+    } catch (const std::bad_alloc &) {
+        result = -1;
+    }
+    va_end(ap);
+    return result;
 }

@@ -6,6 +6,18 @@
 #include "SensorSpecification.h"
 #include "hilog_stub.h"
 
+// The image buffer of GetFuseidData comes from malloc, which this executable
+// wraps at link time so that a test can refuse it.
+namespace {
+bool g_mallocRefused = false;
+} // namespace
+
+extern "C" void *__real_malloc(size_t size);
+extern "C" void *__wrap_malloc(size_t size)
+{
+    return g_mallocRefused ? nullptr : __real_malloc(size);
+}
+
 namespace {
 
 using namespace HalCamera;
@@ -89,6 +101,18 @@ TEST_F(SharedOps, FuseIdLongerThanTheRecordLeavesItZeroed)
     const auto *bytes = reinterpret_cast<const uint8_t *>(&out);
     EXPECT_EQ(std::count(bytes, bytes + sizeof out, 0), 81);
     EXPECT_NE(OnlyLogFormat().find(">: %{public}s memcpy otp fuse id info fail"), std::string::npos);
+}
+
+TEST_F(SharedOps, NoMemoryForTheImage)
+{
+    module.fuseOffset = 16381;
+    module.fuseLength = 30;
+    g_mallocRefused = true;
+    const int32_t result = spec.GetFuseidData(image.data(), out);
+    g_mallocRefused = false;
+    EXPECT_EQ(result, kSpecFailure);
+    EXPECT_TRUE(OutUntouched());
+    EXPECT_NE(OnlyLogFormat().find(">: %{public}s failed to malloc"), std::string::npos);
 }
 
 // This module keeps the default GetOTP, which supplies no record: the helpers see zeros, not stale heap.

@@ -30,21 +30,22 @@ template <typename Visit> void ElfFile::ForEachSection(Visit visit) const
         std::memcpy(&section, bytes_.data() + header.e_shoff + index * header.e_shentsize, sizeof section);
         return section;
     };
+    auto dataOf = [&](const Elf64_Shdr &section) {
+        return section.sh_type == SHT_NOBITS ? std::string_view()
+                                             : std::string_view(bytes_).substr(section.sh_offset, section.sh_size);
+    };
     const Elf64_Shdr names = sectionAt(header.e_shstrndx);
     for (size_t i = 0; i < header.e_shnum; ++i) {
         const Elf64_Shdr section = sectionAt(i);
-        std::string_view data;
-        if (section.sh_type != SHT_NOBITS) {
-            data = std::string_view(bytes_).substr(section.sh_offset, section.sh_size);
-        }
-        visit(std::string(bytes_.data() + names.sh_offset + section.sh_name), section.sh_flags, data);
+        const std::string_view linked = section.sh_link < header.e_shnum ? dataOf(sectionAt(section.sh_link)) : "";
+        visit(std::string(bytes_.data() + names.sh_offset + section.sh_name), section, dataOf(section), linked);
     }
 }
 
 std::optional<std::string_view> ElfFile::Section(std::string_view name) const
 {
     std::optional<std::string_view> found;
-    ForEachSection([&](const std::string &sectionName, uint64_t, std::string_view data) {
+    ForEachSection([&](const std::string &sectionName, const Elf64_Shdr &, std::string_view data, std::string_view) {
         if (sectionName == name) {
             found = data;
         }
@@ -55,8 +56,8 @@ std::optional<std::string_view> ElfFile::Section(std::string_view name) const
 std::vector<std::pair<std::string, std::string_view>> ElfFile::LoadedSections() const
 {
     std::vector<std::pair<std::string, std::string_view>> loaded;
-    ForEachSection([&](const std::string &name, uint64_t flags, std::string_view data) {
-        if ((flags & SHF_ALLOC) != 0) {
+    ForEachSection([&](const std::string &name, const Elf64_Shdr &section, std::string_view data, std::string_view) {
+        if ((section.sh_flags & SHF_ALLOC) != 0) {
             loaded.emplace_back(name, data);
         }
     });
@@ -77,6 +78,55 @@ std::optional<uint32_t> ElfFile::BuildIdWord() const
     uint32_t word;
     std::memcpy(&word, note->data() + sizeof header + 4, sizeof word);
     return word;
+}
+
+std::optional<uint64_t> ElfFile::SectionAddress(std::string_view name) const
+{
+    std::optional<uint64_t> found;
+    ForEachSection([&](const std::string &sectionName, const Elf64_Shdr &section, std::string_view, std::string_view) {
+        if (sectionName == name) {
+            found = section.sh_addr;
+        }
+    });
+    return found;
+}
+
+template <typename Visit> void ElfFile::ForEachFunction(Visit visit) const
+{
+    ForEachSection([&](const std::string &, const Elf64_Shdr &section, std::string_view data, std::string_view names) {
+        if (section.sh_type != SHT_SYMTAB) {
+            return;
+        }
+        for (size_t at = 0; at + sizeof(Elf64_Sym) <= data.size(); at += sizeof(Elf64_Sym)) {
+            Elf64_Sym symbol;
+            std::memcpy(&symbol, data.data() + at, sizeof symbol);
+            if (ELF64_ST_TYPE(symbol.st_info) == STT_FUNC && symbol.st_name < names.size()) {
+                visit(std::string_view(names.data() + symbol.st_name), symbol.st_value);
+            }
+        }
+    });
+}
+
+std::optional<std::string> ElfFile::FunctionAt(uint64_t address) const
+{
+    std::optional<std::string> found;
+    ForEachFunction([&](std::string_view name, uint64_t value) {
+        if (value == address) {
+            found = std::string(name);
+        }
+    });
+    return found;
+}
+
+std::optional<uint64_t> ElfFile::FunctionAddress(std::string_view name) const
+{
+    std::optional<uint64_t> found;
+    ForEachFunction([&](std::string_view symbolName, uint64_t value) {
+        if (symbolName == name) {
+            found = value;
+        }
+    });
+    return found;
 }
 
 } // namespace camtest

@@ -23,9 +23,17 @@ public:
     std::vector<std::pair<std::string, std::string_view>> LoadedSections() const;
     // The first 32-bit word of the GNU build-id descriptor.
     std::optional<uint32_t> BuildIdWord() const;
+    // The address a section is linked at, or nothing when it is absent.
+    std::optional<uint64_t> SectionAddress(std::string_view name) const;
+    // The function of the static symbol table that starts at an address, or
+    // nothing when none does.
+    std::optional<std::string> FunctionAt(uint64_t address) const;
+    // The address of a function of the static symbol table.
+    std::optional<uint64_t> FunctionAddress(std::string_view name) const;
 
 private:
     template <typename Visit> void ForEachSection(Visit visit) const;
+    template <typename Visit> void ForEachFunction(Visit visit) const;
 
     std::string bytes_;
     bool valid_ = false;

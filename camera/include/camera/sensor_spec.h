@@ -6,9 +6,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "camera/otp_record.h"
 
 // The host's fuse-ID record: valid bytes first, zeros after them.
 struct camerafuseid_t {
@@ -45,17 +49,28 @@ static_assert(sizeof(_OtpDebugInfo) == 45);
 
 // Camera module makers, as the module-name map gives them.
 enum _camModuleName : int32_t {
-    CAM_MODULE_OFILM = 2,
-    CAM_MODULE_SUNNY = 3,
-    CAM_MODULE_LG = 5,
-    CAM_MODULE_FOXCONN = 6,
-    CAM_MODULE_QTECH = 8,
-    CAM_MODULE_BYD = 10,
-    CAM_MODULE_SHARP = 11,
-    CAM_MODULE_LUXVISIONS = 12,
+    CAM_MODULE_OFILM = kMakerOfilm,
+    CAM_MODULE_SUNNY = kMakerSunny,
+    CAM_MODULE_LG = kMakerLg,
+    CAM_MODULE_FOXCONN = kMakerFoxconn,
+    CAM_MODULE_QTECH = kMakerQtech,
+    CAM_MODULE_BYD = kMakerByd,
+    CAM_MODULE_SHARP = kMakerSharp,
+    CAM_MODULE_LUXVISIONS = kMakerLuxvisions,
     CAM_MODULE_CODE_17 = 17,
     CAM_MODULE_CODE_18 = 18,
 };
+
+// Text answers: an operation that has no memory for the text answers with
+// an empty one, as it answers any failure; no exception reaches the host.
+inline void AssignOrEmpty(std::string &out, std::string_view text) noexcept
+{
+    try {
+        out.assign(text);
+    } catch (const std::bad_alloc &) {
+        out.clear();
+    }
+}
 
 // The host's types; this library only passes them through.
 enum sensor_otp_e : int32_t { SENSOR_OTP_NONE = 0 };
@@ -217,7 +232,7 @@ public:
     bool IsIndependentDevice() override { return false; }
     bool IsSupportFreqAdapt() override { return false; }
     void SetSensorName(std::string name) override { sensorName = std::move(name); }
-    void GetSensorName(std::string &name) override { name = sensorName; }
+    void GetSensorName(std::string &name) override { AssignOrEmpty(name, sensorName); }
     int32_t GetChipId() override { return kSpecNotAvailable; }
     bool IsPublishedCamera() override { return true; }
     bool IsNeedMipiSwitch(int, int) override { return false; }
