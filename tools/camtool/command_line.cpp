@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include "camera/otp_record.h"
+
 #include <algorithm>
 #include <charconv>
 #include <iterator>
@@ -7,8 +9,6 @@
 
 namespace camtool {
 namespace {
-
-constexpr uint64_t kMostImageBytes = 57344; // the raw area of a module record
 
 const OptionSpec *FindOption(std::string_view name)
 {
@@ -63,9 +63,9 @@ bool Apply(const OptionSpec &option, const std::string &value, CommandLine *line
         line->offset = *number;
         break;
     case OptionId::kLength:
-        if (*number > kMostImageBytes) {
+        if (*number > HalCamera::kOtpRawAreaSize) {
             *error = "option --length " + value + " is more than a module record holds (at most " +
-                     std::to_string(kMostImageBytes) + " bytes)";
+                     std::to_string(HalCamera::kOtpRawAreaSize) + " bytes)";
             return false;
         }
         line->length = number;

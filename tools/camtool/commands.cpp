@@ -68,10 +68,11 @@ int Prepare(const CommandLine &line, const std::string &input, const ReadLimit &
 
 std::string CheckRecord(const CommandLine &, const std::string &name, uint64_t size)
 {
-    if (size == kRecordSize) {
+    if (size == HalCamera::kOtpRecordSize) {
         return "";
     }
-    return name + ": module record is " + std::to_string(size) + " bytes, expected " + std::to_string(kRecordSize);
+    return name + ": module record is " + std::to_string(size) + " bytes, expected " +
+           std::to_string(HalCamera::kOtpRecordSize);
 }
 
 std::string CheckImage(const CommandLine &line, const std::string &name, uint64_t size)
@@ -85,13 +86,13 @@ std::string CheckImage(const CommandLine &line, const std::string &name, uint64_
     if (line.offset > size) {
         return dump + "shorter than " + offset;
     }
-    if (size == kRecordSize && line.offset == 0) {
+    if (size == HalCamera::kOtpRecordSize && line.offset == 0) {
         return name + " is " + std::to_string(size) +
                " bytes, the size of a module record, not of an EEPROM image: camtool inspect reads it";
     }
-    if (size - line.offset > kRawAreaSize) {
+    if (size - line.offset > HalCamera::kOtpRawAreaSize) {
         return name + ": EEPROM image is " + std::to_string(size - line.offset) +
-               " bytes, a module record holds at most " + std::to_string(kRawAreaSize) +
+               " bytes, a module record holds at most " + std::to_string(HalCamera::kOtpRawAreaSize) +
                "; take the module's image out of a larger dump with --offset and --length";
     }
     return "";
@@ -120,7 +121,7 @@ int RunInspect(const CommandLine &line)
     int status = kExitOk;
     for (size_t i = 0; i < line.files.size(); ++i) {
         Prepared prepared;
-        const int prepare = Prepare(line, line.files[i], {0, kRecordSize}, CheckRecord, &prepared);
+        const int prepare = Prepare(line, line.files[i], {0, HalCamera::kOtpRecordSize}, CheckRecord, &prepared);
         if (prepare == kExitPlugin) {
             return FinishOutput(prepare);
         }
@@ -143,14 +144,14 @@ int RunImportRaw(const CommandLine &line)
     const std::string &input = line.files[0];
     const std::string &output = line.files[1];
     Prepared prepared;
-    const ReadLimit limit{line.offset, line.length.value_or(kRawAreaSize), line.length.has_value()};
+    const ReadLimit limit{line.offset, line.length.value_or(HalCamera::kOtpRawAreaSize), line.length.has_value()};
     if (const int status = Prepare(line, input, limit, CheckImage, &prepared); status != kExitOk) {
         return status;
     }
     Bytes &image = prepared.bytes;
     const size_t size = image.size();
     // Zero-filled to the whole raw area, so even an empty image is handed in as a real buffer.
-    image.resize(kRawAreaSize);
+    image.resize(HalCamera::kOtpRawAreaSize);
     HalCamera::ISensorSpec &spec = prepared.host.Spec();
     const int length = static_cast<int>(size);
     int32_t status = spec.SaveOtpRawInfo(image.data(), length);
@@ -167,10 +168,10 @@ int RunImportRaw(const CommandLine &line)
                                        " bytes, too short for the serial number at offset " + std::to_string(offset) +
                                        " (SaveOtpFuseid answered " + StatusText(status) + ")");
     }
-    Bytes record(kRecordSize);
+    Bytes record(HalCamera::kOtpRecordSize);
     spec.GetOTP(record.data());
     if (line.eepromPresent) {
-        record[kEepromPresentOffset] = 1;
+        record[HalCamera::kOtpEepromPresentOffset] = HalCamera::kOtpEepromPresent;
     }
     std::string error;
     if (!WriteFileWhole(output, record, &error)) {

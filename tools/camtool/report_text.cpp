@@ -96,11 +96,12 @@ std::string ChecksumText(const ChecksumReport &checksum, uint8_t moduleId)
 {
     std::string text = Verdict(checksum);
     if (!checksum.checked) {
-        text += Format(", not checked: module id 0x%02X is not 0x%02X", moduleId, kChecksummedModuleId);
+        text += Format(", not checked: module id 0x%02X is not 0x%02X", moduleId, HalCamera::kOtpChecksummedModuleId);
     }
-    return text + Format(": stored 0x%04X (offsets %zu-%zu, big-endian), computed 0x%04X (bytes 0-%zu modulo 65535)",
-                         checksum.stored, kChecksummedBytes, kChecksummedBytes + 1, checksum.computed,
-                         kChecksummedBytes - 1);
+    return text + Format(": stored 0x%04X (offsets %zu-%zu, big-endian), computed 0x%04X (bytes 0-%zu modulo %u)",
+                         checksum.stored, HalCamera::kOtpChecksumOffset,
+                         HalCamera::kOtpChecksumOffset + HalCamera::kOtpChecksumSize - 1, checksum.computed,
+                         HalCamera::kOtpChecksummedSize - 1, HalCamera::kOtpChecksumModulus);
 }
 
 std::string AnswerText(int32_t answer)
@@ -129,7 +130,7 @@ std::string SerialText(const SerialReport &serial)
 std::string EepromText(int32_t status)
 {
     const char *meaning = status == 0 ? "EEPROM present (byte %zu is 1)" : "no EEPROM (byte %zu is not 1)";
-    return StatusText(status) + ": " + Format(meaning, kEepromPresentOffset);
+    return StatusText(status) + ": " + Format(meaning, HalCamera::kOtpEepromPresentOffset);
 }
 
 void PrintFresh(Printer &p, const FreshModule &fresh)
@@ -144,8 +145,8 @@ void PrintFresh(Printer &p, const FreshModule &fresh)
 void PrintIdentity(Printer &p, const Report &r)
 {
     p.Line("SetOTP", r.setOtpStatus == 0 ? "0: stored" : Explained(r.setOtpStatus));
-    p.Line("module id", Format("0x%02X (offset %zu)", r.moduleId, kModuleIdOffset));
-    p.Line("vendor id", Format("0x%02X (offset %zu)", r.vendorId, kVendorIdOffset));
+    p.Line("module id", Format("0x%02X (offset %zu)", r.moduleId, HalCamera::kOtpModuleIdOffset));
+    p.Line("vendor id", Format("0x%02X (offset %zu)", r.vendorId, HalCamera::kOtpVendorIdOffset));
     p.Line("checksum", ChecksumText(r.checksum, r.moduleId));
     p.Line("GetOTPTestResult", AnswerText(r.checksum.answers[0]));
     p.Line("re-test", RetestText(r.checksum));
@@ -155,7 +156,7 @@ void PrintIdentity(Printer &p, const Report &r)
 
 void PrintFields(Printer &p, const Report &r)
 {
-    p.Field("serial number", SerialText(r.serial), r.serial.bytes, kSerialOffset);
+    p.Field("serial number", SerialText(r.serial), r.serial.bytes, HalCamera::kOtpSerialOffset);
     p.Line("serial offset in raw", r.serial.offsetStatus == 0 ? Format("%u (GetSnOffset)", r.serial.rawOffset)
                                                               : Failed("GetSnOffset", r.serial.offsetStatus));
     p.Line("fuse ID location", r.fuseId.infoStatus == 0
@@ -171,12 +172,13 @@ void PrintFields(Printer &p, const Report &r)
     } else {
         std::string words = "header, then words";
         for (size_t i = 0; i < r.debugInfo.words.size(); ++i) {
-            words += Format(" 0x%04X (offset %zu)", r.debugInfo.words[i], kDebugWordOffsets[i]);
+            words += Format(" 0x%04X (offset %zu)", r.debugInfo.words[i], HalCamera::kOtpDebugWordsOffset + 2 * i);
         }
         p.Field("OTP debug info", words, r.debugInfo.header, 0);
     }
-    p.Field("awb", Format("%zu bytes (GetOtpValue \"awb\")", r.awb.size()), r.awb, kAwbOffset);
-    p.Field("fuseid", Format("%zu bytes (GetOtpValue \"fuseid\")", r.fuseidValue.size()), r.fuseidValue, kSerialOffset);
+    p.Field("awb", Format("%zu bytes (GetOtpValue \"awb\")", r.awb.size()), r.awb, HalCamera::kOtpAwbOffset);
+    p.Field("fuseid", Format("%zu bytes (GetOtpValue \"fuseid\")", r.fuseidValue.size()), r.fuseidValue,
+            HalCamera::kOtpSerialOffset);
     p.Line("golden OTP path", Quoted(r.goldenOtpPath));
     p.Line("design OTP size", Format("%" PRIu32 " (0x%" PRIX32 ")", r.designOtpSize, r.designOtpSize));
 }
