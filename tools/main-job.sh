@@ -1,13 +1,37 @@
 #!/usr/bin/env bash
-# Builds the plug-in and its host tool, writes a fresh sample module record and
-# inspects it with the plug-in's own log lines shown. Arguments are passed on to
-# `camtool inspect` (for example --json or --sensor-name NAME).
+# Builds the plug-in and its host tool and inspects a module record with the
+# plug-in's own log lines shown: the FILEs named, or else a fresh sample.
+# Options are passed on to `camtool inspect` (for example --json or
+# --sensor-name NAME). Standard output carries only the report; the build's
+# progress and camtool's status lines go to standard error.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-"$root/tools/setup.sh"
-cmake -S . -B build/main -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCAM_BUILD_TESTS=OFF >/dev/null
-ninja -C build/main camtool >/dev/null
+"$root/tools/setup.sh" >&2
+log=build/main.log
+mkdir -p build
+if ! { cmake -S . -B build/main -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCAM_BUILD_TESTS=OFF \
+  && ninja -C build/main camtool; } >"$log" 2>&1; then
+  cat "$log" >&2
+  echo "main-job: the build failed (log: $log)" >&2
+  exit 1
+fi
 camtool=build/main/tools/camtool/camtool
-"$camtool" sample build/main/sample.bin
-"$camtool" inspect --log "$@" build/main/sample.bin
+
+# The words that are not options, nor the values of options that take one, are files.
+files=0
+expect_value=0
+for arg in "$@"; do
+  if [[ $expect_value -eq 1 ]]; then
+    expect_value=0
+  elif [[ "$arg" == --sensor-name || "$arg" == --plugin ]]; then
+    expect_value=1
+  elif [[ "$arg" != -* || "$arg" == - ]]; then
+    files=$((files + 1))
+  fi
+done
+if [[ $files -eq 0 ]]; then
+  "$camtool" sample build/main/sample.bin
+  set -- "$@" build/main/sample.bin
+fi
+exec "$camtool" inspect --log "$@"

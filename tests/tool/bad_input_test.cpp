@@ -1,7 +1,10 @@
 // Bad input: one line on standard error starting "camtool: ", the documented
 // exit status, nothing on standard output and no file left behind or changed.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 
 #include "tool_fixture.h"
@@ -120,7 +123,27 @@ INSTANTIATE_TEST_SUITE_P(
                 {"import-raw", "@image57345.bin", "@out.bin"},
                 {{"image57345.bin", 57345}},
                 1,
-                {"57345 bytes", "at most 57344"}},
+                {"57345 bytes", "at most 57344", "--offset and --length"}},
+        BadCase{"ImageTooLongAfterTheOffset",
+                {"import-raw", "--offset", "1", "@dump.bin", "@out.bin"},
+                {{"dump.bin", 57346}},
+                1,
+                {"EEPROM image is 57345 bytes", "--offset and --length"}},
+        BadCase{"RecordPassedAsImage",
+                {"import-raw", "@record.bin", "@out.bin"},
+                {{"record.bin", kRecordSize}},
+                1,
+                {"@record.bin is 57432 bytes, the size of a module record", "camtool inspect"}},
+        BadCase{"DumpTooShortForThePart",
+                {"import-raw", "--offset=0x10", "--length=21", "@image36.bin", "@out.bin"},
+                {{"image36.bin", 36}},
+                1,
+                {"dump is 36 bytes, too short for --offset 16 --length 21"}},
+        BadCase{"DumpShorterThanTheOffset",
+                {"import-raw", "--offset", "37", "@image36.bin", "@out.bin"},
+                {{"image36.bin", 36}},
+                1,
+                {"dump is 36 bytes, shorter than --offset 37"}},
         BadCase{"MissingImage", {"import-raw", "@missing.bin", "@out.bin"}, {}, 1, {"No such file or directory"}},
         // Output that cannot be written: the temporary file is removed again.
         BadCase{"SampleIntoMissingFolder", {"sample", "@nowhere/out.bin"}, {}, 1, {"@nowhere/out.bin"}},
@@ -137,7 +160,18 @@ INSTANTIATE_TEST_SUITE_P(
                 {"--eeprom-present does not apply to inspect"}},
         BadCase{"OptionWithoutValue", {"inspect", "@sample.bin", "--sensor-name"}, {}, 2, {"needs a value"}},
         BadCase{"FlagWithValue", {"inspect", "--json=yes", "@sample.bin"}, {}, 2, {"takes no value"}},
-        BadCase{"MissingFileArgument", {"inspect"}, {}, 2, {"inspect takes one file"}},
+        BadCase{"LengthPastTheRawArea",
+                {"import-raw", "--length", "57345", "@image36.bin", "@out.bin"},
+                {{"image36.bin", 36}},
+                2,
+                {"--length 57345 is more than a module record holds (at most 57344 bytes)"}},
+        BadCase{"OffsetNotANumber",
+                {"import-raw", "--offset", "1k", "@image36.bin", "@out.bin"},
+                {{"image36.bin", 36}},
+                2,
+                {"option --offset needs a number, got \"1k\""}},
+        BadCase{"HelpOfAnUnknownCommand", {"help", "frobnicate"}, {}, 2, {"no help for frobnicate"}},
+        BadCase{"MissingFileArgument", {"inspect"}, {}, 2, {"inspect takes at least one file, got 0"}},
         BadCase{"ExtraFileArgument", {"sample", "@a.bin", "@b.bin"}, {}, 2, {"sample takes one file"}}),
     [](const auto &test) { return std::string(test.param.name); });
 
@@ -154,6 +188,49 @@ TEST_F(Output, PipeInTheOutputsPlaceIsLeftAlone)
     ASSERT_EQ(lstat(Path("pipe").c_str(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
     EXPECT_EQ(Entries(), std::vector<std::string>{"pipe"});
+}
+
+// A signal that ends camtool in the middle of a write takes the temporary file
+// with it; the old output stays as it was.
+TEST_F(Output, SignalDuringAWriteRemovesTheTemporaryFile)
+{
+    const Bytes old{'o', 'l', 'd'};
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        Write("out.bin", old);
+        RunOptions options;
+        options.env = Preload(kSignalShim);
+        options.env.push_back("CAMTOOL_TEST_SIGNAL=" + std::to_string(signal));
+        ToolRun run = Camtool({"sample", Path("out.bin")}, options);
+        EXPECT_EQ(run.status, 128 + signal) << run.err;
+        EXPECT_EQ(Entries(), std::vector<std::string>{"out.bin"}) << "signal " << signal;
+        EXPECT_EQ(Read("out.bin"), old);
+    }
+}
+
+using Input = ToolTest;
+
+// A regular file is measured, not read: a sparse file of 1 TiB is refused at
+// once. Reading it, even its holes, would take far longer than the CPU time
+// the run is given.
+TEST_F(Input, HugeSparseFileIsMeasuredNotRead)
+{
+    const off_t huge = off_t{1} << 40;
+    const int fd = open(Path("huge.bin").c_str(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, huge), 0);
+    close(fd);
+    RunOptions limited;
+    limited.prefix = {"prlimit", "--cpu=10", "--"};
+    struct Case {
+        std::vector<std::string> args;
+        std::string reason;
+    };
+    for (const Case &c : {Case{{"inspect", Path("huge.bin")}, "is 1099511627776 bytes, expected 57432"},
+                          Case{{"import-raw", Path("huge.bin"), Path("out.bin")}, "is 1099511627776 bytes"}}) {
+        ToolRun run = Camtool(c.args, limited);
+        EXPECT_EQ(run.status, 1) << c.args[0] << ": " << run.err;
+        EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+    }
 }
 
 using Usage = ToolTest;

@@ -17,7 +17,8 @@ TEST_F(Records, SampleHoldsTheModulesIdentity)
 {
     ToolRun run = Camtool({"sample", Path("sample.bin")});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "") << "standard output carries reports only";
+    EXPECT_EQ(run.err, "camtool: wrote sample module record " + Path("sample.bin") + " (57432 bytes)\n");
     Bytes record = Read("sample.bin");
     ASSERT_EQ(record.size(), kRecordSize);
     EXPECT_EQ(record[3], 0x4E);
@@ -69,6 +70,38 @@ TEST_F(Records, ImportRawMarksTheEepromWhenAsked)
     ASSERT_EQ(record.size(), kRecordSize);
     EXPECT_EQ(record[57376], 1);
     EXPECT_EQ(ReportOf(Camtool({"inspect", "--json", Path("record.bin")}))["eeprom_status"], 0);
+}
+
+// A whole-chip dump holds the module's image somewhere inside: --offset and
+// --length take exactly that part, from a file or from standard input.
+TEST_F(Records, ImportRawTakesThePartOfALargerDump)
+{
+    Bytes image = Sample("sample.bin");
+    image.resize(16384);
+    // 1000 bytes before the image, and after it the rest of the chip, more than a record holds.
+    Bytes dump(1000 + image.size() + 70000, 0xDD);
+    std::fill(dump.begin(), dump.begin() + 1000, 0xEE);
+    std::copy(image.begin(), image.end(), dump.begin() + 1000);
+    Write("chip.bin", dump);
+    struct Case {
+        std::vector<std::string> args;
+        std::string input; // standard input
+    };
+    for (const Case &c : {Case{{"--offset", "1000", "--length", "16384", Path("chip.bin")}, ""},
+                          Case{{"--offset=0x3e8", "--length=0x4000", "-"}, Path("chip.bin")}}) {
+        std::vector<std::string> args{"import-raw"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.push_back(Path("record.bin"));
+        RunOptions options;
+        options.input = c.input;
+        ToolRun run = Camtool(args, options);
+        ASSERT_EQ(run.status, 0) << run.err;
+        Bytes record = Read("record.bin");
+        ASSERT_EQ(record.size(), kRecordSize);
+        EXPECT_TRUE(std::equal(image.begin(), image.end(), record.begin())) << c.args[0];
+        EXPECT_TRUE(AllZero(record, image.size(), 57346));
+        EXPECT_TRUE(std::equal(image.begin() + 7, image.begin() + 37, record.begin() + 57346));
+    }
 }
 
 } // namespace

@@ -21,6 +21,17 @@ bool HasShape(const std::string &text, const std::string &shape)
            });
 }
 
+bool HoldsTime(const std::string &line)
+{
+    const std::string shape = "0000-00-00 00:00:00";
+    for (size_t at = 0; at + shape.size() <= line.size(); ++at) {
+        if (HasShape(line.substr(at, shape.size()), shape)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The log stand-in's readable form: level letter, domain, tag, then the message with its task id.
 bool IsLogLine(const std::string &line)
 {
@@ -78,14 +89,15 @@ TEST_F(Inspect, SampleReportCarriesThePluginsAnswers)
     EXPECT_EQ(r["otp_values"]["fuseid"], Hex(record, 57346, 30));
     EXPECT_EQ(r["golden_otp_path"], "/chip_prod/etc/camera/golden_otp/R264KVN/OTP_GOLDEN.bin");
     EXPECT_EQ(r["design_otp_size"], 16381);
-    EXPECT_TRUE(HasShape(r["time"].get<std::string>(), "0000-00-00 00:00:00")) << r["time"];
+    EXPECT_EQ(r["module_clock"]["status"], 0);
+    EXPECT_TRUE(HasShape(r["module_clock"]["time"].get<std::string>(), "0000-00-00 00:00:00")) << r["module_clock"];
 
     EXPECT_EQ(r["sensor"], nlohmann::json::parse(R"({"name": "imx_SUNNY", "type": 3, "maker": "SUNNY"})"));
-    EXPECT_EQ(r["capabilities"]["GetOtpFlag"], true);
-    EXPECT_EQ(r["capabilities"]["IsIndependentDevice"], true);
-    EXPECT_EQ(r["capabilities"]["VendorCodeIndex"], 5);
-    EXPECT_EQ(r["capabilities"]["GetChipId"], 0xFFFF);
-    EXPECT_EQ(r["capabilities"]["IsFPGA"], false);
+    EXPECT_EQ(r["capabilities"]["get_otp_flag"], true);
+    EXPECT_EQ(r["capabilities"]["is_independent_device"], true);
+    EXPECT_EQ(r["capabilities"]["vendor_code_index"], 5);
+    EXPECT_EQ(r["capabilities"]["get_chip_id"], 0xFFFF);
+    EXPECT_EQ(r["capabilities"]["is_fpga"], false);
     EXPECT_EQ(r["imaging_param"]["flash_record"], "60007D0160000000C800000074010000"
                                                   "05000000E800000080000000B8000000");
 }
@@ -96,15 +108,48 @@ TEST_F(Inspect, TextReportShowsVerdictIdentityAndFuseId)
     ToolRun run = Camtool({"inspect", Path("sample.bin")});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    char checksum[64];
-    std::snprintf(checksum, sizeof checksum, "pass (stored 0x%04X, computed 0x%04X)", Checksum(record),
-                  Checksum(record));
+    char checksum[128];
+    std::snprintf(checksum, sizeof checksum, "pass: stored 0x%04X (offsets 16379-16380, big-endian), computed 0x%04X",
+                  Checksum(record), Checksum(record));
     for (const std::string &expected :
-         {std::string(checksum), std::string("0 (EEPROM present)"), std::string("\"R264KVN-SAMPLE-0001\" (30 bytes)"),
-          std::string("offset 16381, length 30"), std::string("30 bytes: A0 A3 A6"), std::string("16381 (0x3FFD)")}) {
+         {std::string(checksum), std::string("GetOTPTestResult         0: passed\n"),
+          std::string("0: EEPROM present (byte 57376 is 1)"), std::string("\"R264KVN-SAMPLE-0001\" (30 bytes, GetSN)"),
+          std::string("offset 16381, length 30"), std::string("16381 (0x3FFD)"),
+          // Byte fields in the layout of hexdump -C, at their record offsets.
+          std::string("\n    00003ffd  a0 a3 a6 a9 ac af b2 b5  b8 bb be c1 c4 c7 ca cd  |................|\n"
+                      "    0000400d  d0 d3 d6 d9 dc df e2 e5  e8 eb ee f1 f4 f7        |..............|\n"),
+          std::string("\n    0000e002  52 32 36 34 4b 56 4e 2d  53 41 4d 50 4c 45 2d 30  |R264KVN-SAMPLE-0|\n"),
+          std::string("\n    00000007  52 32 36 34 4b 56                                 |R264KV|\n")}) {
         EXPECT_NE(run.out.find(expected), std::string::npos) << expected << "\n" << run.out;
     }
     EXPECT_EQ(run.out.find("Sensor\n"), std::string::npos) << "no sensor section without --sensor-name";
+}
+
+// Two reports of one record differ only in the one line of the module's clock, at the end.
+TEST_F(Inspect, ReportsOfOneRecordDifferOnlyInTheClockLine)
+{
+    Sample("sample.bin");
+    std::vector<std::string> first = Lines(Camtool({"inspect", Path("sample.bin")}).out);
+    ASSERT_GE(first.size(), 3u);
+    EXPECT_EQ(first[first.size() - 2], "Module clock (changes from run to run; not part of the record)");
+    EXPECT_EQ(first.back().rfind("  time (clock)", 0), 0u) << first.back();
+    EXPECT_TRUE(HoldsTime(first.back())) << first.back();
+    EXPECT_TRUE(std::none_of(first.begin(), first.end() - 1, HoldsTime));
+    std::vector<std::string> second = Lines(Camtool({"inspect", Path("sample.bin")}).out);
+    ASSERT_EQ(second.size(), first.size());
+    first.pop_back();
+    second.pop_back();
+    EXPECT_EQ(first, second);
+}
+
+// Text from the plug-in reaches the terminal escaped, never as raw control characters.
+TEST_F(Inspect, ControlCharactersInASensorNameAreEscaped)
+{
+    Sample("sample.bin");
+    ToolRun run = Camtool({"inspect", "--sensor-name", "imx\x1b[2J_SUNNY\n\\", Path("sample.bin")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("  sensor name              \"imx\\x1B[2J_SUNNY\\n\\\\\"\n"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
 }
 
 struct RecordCase {

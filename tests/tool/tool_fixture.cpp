@@ -46,9 +46,10 @@ std::string ToolTest::Path(const std::string &name) const
     return root_ + "/work/" + name;
 }
 
-ToolRun ToolTest::Camtool(const std::vector<std::string> &args)
+ToolRun ToolTest::Camtool(const std::vector<std::string> &args, const RunOptions &options)
 {
-    std::vector<std::string> words(std::begin(kLauncher), std::end(kLauncher) - 1);
+    std::vector<std::string> words = options.prefix;
+    words.insert(words.end(), std::begin(kLauncher), std::end(kLauncher) - 1);
     words.emplace_back(kCamtool);
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char *> argv;
@@ -56,15 +57,27 @@ ToolRun ToolTest::Camtool(const std::vector<std::string> &args)
         argv.push_back(word.data());
     }
     argv.push_back(nullptr);
+    std::vector<std::string> env = options.env;
+    std::vector<char *> envp;
+    for (std::string &entry : env) {
+        envp.push_back(entry.data());
+    }
+    for (char **entry = environ; *entry != nullptr; ++entry) {
+        envp.push_back(*entry); // the first of two entries of one name is the one that counts
+    }
+    envp.push_back(nullptr);
 
-    const std::string outPath = root_ + "/stdout";
+    const std::string outPath = options.output.empty() ? root_ + "/stdout" : options.output;
     const std::string errPath = root_ + "/stderr";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    if (!options.input.empty()) {
+        posix_spawn_file_actions_addopen(&actions, 0, options.input.c_str(), O_RDONLY, 0);
+    }
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
-    int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     ToolRun run;
     EXPECT_EQ(spawned, 0) << "cannot start " << argv[0];
@@ -72,7 +85,7 @@ ToolRun ToolTest::Camtool(const std::vector<std::string> &args)
     if (spawned == 0 && waitpid(pid, &wait, 0) == pid) {
         run.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : 128 + WTERMSIG(wait);
     }
-    run.out = Slurp(outPath);
+    run.out = options.output.empty() ? Slurp(outPath) : "";
     run.err = Slurp(errPath);
     return run;
 }
@@ -104,6 +117,17 @@ std::vector<std::string> ToolTest::Entries() const
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::vector<std::string> Preload(const std::string &library)
+{
+    if (std::size(kLauncher) > 1) {
+        return {"QEMU_SET_ENV=LD_PRELOAD=" + library};
+    }
+    // AddressSanitizer wants to come first; the preloaded library does not use it.
+    const char *asan = std::getenv("ASAN_OPTIONS");
+    return {"LD_PRELOAD=" + library,
+            std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") + ":verify_asan_link_order=0"};
 }
 
 nlohmann::json ReportOf(const ToolRun &run)

@@ -23,12 +23,20 @@ struct ToolRun {
     std::string err;
 };
 
+// How a run differs from a plain one.
+struct RunOptions {
+    std::vector<std::string> env;    // NAME=value entries added to the environment
+    std::vector<std::string> prefix; // a command that runs camtool, such as a resource limit
+    std::string input;               // a file for standard input; empty: none
+    std::string output;              // a file for standard output; empty: captured
+};
+
 class ToolTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    ToolRun Camtool(const std::vector<std::string> &args);
+    ToolRun Camtool(const std::vector<std::string> &args, const RunOptions &options = {});
     // A path inside the scratch folder.
     std::string Path(const std::string &name) const;
     // Writes a sample record with `camtool sample` and returns its bytes.
@@ -41,6 +49,10 @@ protected:
 private:
     std::string root_; // holds the scratch folder and the captured output
 };
+
+// The environment that makes camtool load `library` before its own libraries
+// (under the emulator it is the emulated program's environment that counts).
+std::vector<std::string> Preload(const std::string &library);
 
 // The JSON report of a run that must have succeeded.
 nlohmann::json ReportOf(const ToolRun &run);

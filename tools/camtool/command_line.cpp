@@ -1,53 +1,51 @@
 #include "command_line.h"
 
+#include "camera/otp_record.h"
+
 #include <algorithm>
+#include <charconv>
+#include <iterator>
 #include <string_view>
 
 namespace camtool {
 namespace {
 
-struct CommandSpec {
-    std::string_view name;
-    Command command;
-    size_t files;
-};
-
-constexpr CommandSpec kCommands[] = {
-    {"inspect", Command::kInspect, 1},
-    {"import-raw", Command::kImportRaw, 2},
-    {"sample", Command::kSample, 1},
-};
-
-enum class OptionId { kPlugin, kJson, kLog, kSensorName, kEepromPresent, kHelp };
-
-struct OptionSpec {
-    std::string_view name;
-    OptionId id;
-    bool takesValue;
-    std::optional<Command> only; // the one command it belongs to, if any
-};
-
-constexpr OptionSpec kOptions[] = {
-    {"--plugin", OptionId::kPlugin, true, std::nullopt},
-    {"--json", OptionId::kJson, false, Command::kInspect},
-    {"--log", OptionId::kLog, false, Command::kInspect},
-    {"--sensor-name", OptionId::kSensorName, true, Command::kInspect},
-    {"--eeprom-present", OptionId::kEepromPresent, false, Command::kImportRaw},
-    {"--help", OptionId::kHelp, false, std::nullopt},
-    {"-h", OptionId::kHelp, false, std::nullopt},
-};
-
-template <typename Entry, size_t N> const Entry *FindByName(const Entry (&table)[N], std::string_view name)
+const OptionSpec *FindOption(std::string_view name)
 {
-    const Entry *it = std::find_if(table, table + N, [&](const Entry &e) { return e.name == name; });
-    return it != table + N ? it : nullptr;
+    const auto *it = std::find_if(std::begin(kOptions), std::end(kOptions),
+                                  [&](const OptionSpec &o) { return o.name == name || o.alias == name; });
+    return it != std::end(kOptions) ? it : nullptr;
 }
 
-void Apply(const OptionSpec &option, std::string value, CommandLine *line)
+// Decimal, or hex after 0x: dump offsets are often given either way.
+std::optional<uint64_t> ParseNumber(std::string_view text)
 {
+    int base = 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        text.remove_prefix(2);
+        base = 16;
+    }
+    uint64_t value = 0;
+    auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    if (status != std::errc() || end != text.data() + text.size() || text.empty()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+bool Apply(const OptionSpec &option, const std::string &value, CommandLine *line, std::string *error)
+{
+    std::optional<uint64_t> number;
+    if (option.id == OptionId::kOffset || option.id == OptionId::kLength) {
+        number = ParseNumber(value);
+        if (!number.has_value()) {
+            *error = "option " + std::string(option.name) + " needs a number, got \"" + value + "\"";
+            return false;
+        }
+    }
     switch (option.id) {
     case OptionId::kPlugin:
-        line->plugin = std::move(value);
+        line->plugin = value;
         break;
     case OptionId::kJson:
         line->json = true;
@@ -56,56 +54,63 @@ void Apply(const OptionSpec &option, std::string value, CommandLine *line)
         line->log = true;
         break;
     case OptionId::kSensorName:
-        line->sensorName = std::move(value);
+        line->sensorName = value;
         break;
     case OptionId::kEepromPresent:
         line->eepromPresent = true;
         break;
-    case OptionId::kHelp: // wins over any command; see ParseCommandLine
+    case OptionId::kOffset:
+        line->offset = *number;
+        break;
+    case OptionId::kLength:
+        if (*number > HalCamera::kOtpRawAreaSize) {
+            *error = "option --length " + value + " is more than a module record holds (at most " +
+                     std::to_string(HalCamera::kOtpRawAreaSize) + " bytes)";
+            return false;
+        }
+        line->length = number;
+        break;
+    case OptionId::kVersion: // like help, wins over any command; see ParseCommandLine
+    case OptionId::kHelp:
         break;
     }
+    return true;
+}
+
+std::string FileCount(size_t count)
+{
+    return count == 1 ? "one file" : count == 2 ? "two files" : std::to_string(count) + " files";
+}
+
+bool CheckFiles(const CommandSpec &command, size_t count, std::string *error)
+{
+    if (count >= command.minFiles && count <= command.maxFiles) {
+        return true;
+    }
+    std::string wanted = command.minFiles == command.maxFiles ? FileCount(command.minFiles)
+                         : command.maxFiles == kAnyNumber     ? "at least " + FileCount(command.minFiles)
+                                                              : "at most " + FileCount(command.maxFiles);
+    *error = std::string(command.name) + " takes " + wanted + ", got " + std::to_string(count);
+    return false;
 }
 
 } // namespace
 
-const char kUsage[] = R"(Usage: camtool [--plugin PATH] COMMAND [OPTIONS] FILE...
-
-Loads the camera plug-in cam.VXN.r264kvn.so as a camera host does and shows
-what it answers for a module record of 57432 bytes.
-
-Commands:
-  inspect [--json] [--log] [--sensor-name NAME] FILE
-                        hand the module record in FILE to the plug-in and
-                        report its answers
-  import-raw [--eeprom-present] EEPROM_FILE OUT
-                        build a module record from a raw EEPROM image with the
-                        plug-in's SaveOtpRawInfo and SaveOtpFuseid; write it to OUT
-  sample OUT            write a valid sample module record to OUT
-
-Options:
-  --plugin PATH         load this plug-in instead of the one built beside camtool
-  --json                print the report as one JSON object
-  --log                 show the plug-in's log lines on standard error
-  --sensor-name NAME    also hand in this sensor name and report the sensor type
-  --eeprom-present      mark the built record as coming from a module with an EEPROM
-  -h, --help            show this help and exit
-
-Exit status:
-  0  success
-  1  bad input: a file that cannot be read or written, a record of the wrong
-     size, an EEPROM image the plug-in refuses
-  2  usage error
-  3  the plug-in cannot be loaded or lacks an entry point
-)";
+const CommandSpec *FindCommand(std::string_view name)
+{
+    const auto *it =
+        std::find_if(std::begin(kCommands), std::end(kCommands), [&](const CommandSpec &c) { return c.name == name; });
+    return it != std::end(kCommands) ? it : nullptr;
+}
 
 bool ParseCommandLine(int argc, char **argv, CommandLine *line, std::string *error)
 {
     std::vector<const OptionSpec *> seen;
     std::vector<std::string> words;
-    bool help = false;
     bool optionsEnd = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
+        // "-" alone is a file: standard input.
         if (optionsEnd || arg.size() < 2 || arg[0] != '-') {
             words.emplace_back(arg);
             continue;
@@ -116,43 +121,50 @@ bool ParseCommandLine(int argc, char **argv, CommandLine *line, std::string *err
         }
         // --name=value or --name value
         size_t equals = arg.find('=');
-        const OptionSpec *option = FindByName(kOptions, arg.substr(0, equals));
+        const OptionSpec *option = FindOption(arg.substr(0, equals));
         if (option == nullptr) {
             *error = "unknown option " + std::string(arg);
             return false;
         }
+        const bool takesValue = option->value != nullptr;
         std::string value;
-        if (option->takesValue && equals != std::string_view::npos) {
+        if (takesValue && equals != std::string_view::npos) {
             value = arg.substr(equals + 1);
-        } else if (option->takesValue && i + 1 < argc) {
+        } else if (takesValue && i + 1 < argc) {
             value = argv[++i];
-        } else if (option->takesValue || equals != std::string_view::npos) {
-            *error =
-                "option " + std::string(option->name) + (option->takesValue ? " needs a value" : " takes no value");
+        } else if (takesValue || equals != std::string_view::npos) {
+            *error = "option " + std::string(option->name) + (takesValue ? " needs a value" : " takes no value");
             return false;
         }
-        help = help || option->id == OptionId::kHelp;
-        Apply(*option, std::move(value), line);
+        if (!Apply(*option, value, line, error)) {
+            return false;
+        }
         seen.push_back(option);
     }
-    if (help) {
-        line->command = Command::kHelp;
+    auto given = [&](OptionId id) {
+        return std::any_of(seen.begin(), seen.end(), [&](const OptionSpec *o) { return o->id == id; });
+    };
+    if (given(OptionId::kHelp) || given(OptionId::kVersion)) {
+        line->command = given(OptionId::kHelp) ? Command::kHelp : Command::kVersion;
+        line->files.clear();
         return true;
     }
     if (words.empty()) {
         *error = "no command given";
         return false;
     }
-    const CommandSpec *command = FindByName(kCommands, words.front());
+    const CommandSpec *command = FindCommand(words.front());
     if (command == nullptr) {
         *error = "unknown command " + words.front();
         return false;
     }
     line->command = command->command;
     line->files.assign(words.begin() + 1, words.end());
-    if (line->files.size() != command->files) {
-        *error = std::string(command->name) + " takes " + (command->files == 1 ? "one file" : "two files") + ", got " +
-                 std::to_string(line->files.size());
+    if (!CheckFiles(*command, line->files.size(), error)) {
+        return false;
+    }
+    if (command->command == Command::kHelp && !line->files.empty() && FindCommand(line->files[0]) == nullptr) {
+        *error = "no help for " + line->files[0] + ": not a command";
         return false;
     }
     for (const OptionSpec *option : seen) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "file_io.h"
+#include "help.h"
 #include "host.h"
 #include "inspect.h"
 #include "module_record.h"
@@ -13,12 +14,6 @@
 
 namespace camtool {
 namespace {
-
-int Fail(int status, const std::string &reason)
-{
-    std::fprintf(stderr, "camtool: %s\n", reason.c_str());
-    return status;
-}
 
 // The log stand-in echoes the plug-in's messages to standard error when asked to.
 void ShowPluginLog(bool show)
@@ -30,90 +25,161 @@ void ShowPluginLog(bool show)
     }
 }
 
-// Everything goes to standard output; a full disk or closed pipe is an error too.
-int FinishOutput()
+// Reports go to standard output; a full disk or closed pipe is an error too.
+int FinishOutput(int status = kExitOk)
 {
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
         return Fail(kExitBadInput, std::string("cannot write to standard output: ") + std::strerror(errno));
     }
-    return kExitOk;
+    return status;
+}
+
+// What makes an input's size right for a command: empty, or the reason it is not.
+using SizeCheck = std::string (*)(const CommandLine &line, const std::string &name, uint64_t size);
+
+// The input of a command and the plug-in, read, checked and loaded by Prepare.
+struct Prepared {
+    Bytes bytes;
+    uint64_t size = 0;
+    Host host;
+};
+
+int LoadPlugin(const CommandLine &line, Host *host)
+{
+    ShowPluginLog(line.log);
+    std::string error;
+    return host->Load(line.plugin, &error) ? kExitOk : Fail(kExitPlugin, error);
+}
+
+// The steps every command that reads an input begins with: read the part of
+// it that can be used, check its size, then load a fresh plug-in.
+int Prepare(const CommandLine &line, const std::string &input, const ReadLimit &limit, SizeCheck check, Prepared *out)
+{
+    std::string error;
+    if (!ReadFilePart(input, limit, &out->bytes, &out->size, &error)) {
+        return Fail(kExitBadInput, error);
+    }
+    const std::string problem = check(line, InputName(input), out->size);
+    if (!problem.empty()) {
+        return Fail(kExitBadInput, problem);
+    }
+    return LoadPlugin(line, &out->host);
+}
+
+std::string CheckRecord(const CommandLine &, const std::string &name, uint64_t size)
+{
+    if (size == HalCamera::kOtpRecordSize) {
+        return "";
+    }
+    return name + ": module record is " + std::to_string(size) + " bytes, expected " +
+           std::to_string(HalCamera::kOtpRecordSize);
+}
+
+std::string CheckImage(const CommandLine &line, const std::string &name, uint64_t size)
+{
+    const std::string dump = name + ": dump is " + std::to_string(size) + " bytes, ";
+    const std::string offset = "--offset " + std::to_string(line.offset);
+    if (line.length.has_value()) {
+        const bool fits = line.offset <= size && *line.length <= size - line.offset;
+        return fits ? "" : dump + "too short for " + offset + " --length " + std::to_string(*line.length);
+    }
+    if (line.offset > size) {
+        return dump + "shorter than " + offset;
+    }
+    if (size == HalCamera::kOtpRecordSize && line.offset == 0) {
+        return name + " is " + std::to_string(size) +
+               " bytes, the size of a module record, not of an EEPROM image: camtool inspect reads it";
+    }
+    if (size - line.offset > HalCamera::kOtpRawAreaSize) {
+        return name + ": EEPROM image is " + std::to_string(size - line.offset) +
+               " bytes, a module record holds at most " + std::to_string(HalCamera::kOtpRawAreaSize) +
+               "; take the module's image out of a larger dump with --offset and --length";
+    }
+    return "";
+}
+
+void PrintReport(const Report &report, bool json)
+{
+    if (json) {
+        std::printf("%s\n", ToJson(report).dump(-1, ' ', false, Json::error_handler_t::replace).c_str());
+    } else {
+        PrintText(report, stdout);
+    }
 }
 
 } // namespace
 
+int Fail(int status, const std::string &reason)
+{
+    std::fprintf(stderr, "camtool: %s\n", reason.c_str());
+    return status;
+}
+
+// Each record meets a freshly loaded module, as a host that loads the plug-in for it would.
 int RunInspect(const CommandLine &line)
 {
-    const std::string &file = line.files[0];
-    Bytes record;
-    uint64_t size = 0;
-    std::string error;
-    if (!ReadFileBytes(file, kRecordSize, &record, &size, &error)) {
-        return Fail(kExitBadInput, error);
+    int status = kExitOk;
+    for (size_t i = 0; i < line.files.size(); ++i) {
+        Prepared prepared;
+        const int prepare = Prepare(line, line.files[i], {0, HalCamera::kOtpRecordSize}, CheckRecord, &prepared);
+        if (prepare == kExitPlugin) {
+            return FinishOutput(prepare);
+        }
+        if (prepare != kExitOk) {
+            status = prepare;
+            continue;
+        }
+        if (i > 0 && !line.json) {
+            std::fputc('\n', stdout);
+        }
+        PrintReport(Inspect(prepared.host.Spec(), prepared.host.Param(), prepared.bytes,
+                            {InputName(line.files[i]), line.plugin, line.sensorName}),
+                    line.json);
     }
-    if (size != kRecordSize) {
-        return Fail(kExitBadInput, file + ": module record is " + std::to_string(size) + " bytes, expected " +
-                                       std::to_string(kRecordSize));
-    }
-    ShowPluginLog(line.log);
-    Host host;
-    if (!host.Load(line.plugin, &error)) {
-        return Fail(kExitPlugin, error);
-    }
-    Report report = Inspect(host.Spec(), host.Param(), record, {file, line.plugin, line.sensorName});
-    if (line.json) {
-        std::printf("%s\n", ToJson(report).dump(2, ' ', false, Json::error_handler_t::replace).c_str());
-    } else {
-        PrintText(report, stdout);
-    }
-    return FinishOutput();
+    return FinishOutput(status);
 }
 
 int RunImportRaw(const CommandLine &line)
 {
     const std::string &input = line.files[0];
     const std::string &output = line.files[1];
-    Bytes image;
-    uint64_t size = 0;
-    std::string error;
-    if (!ReadFileBytes(input, kRawAreaSize, &image, &size, &error)) {
-        return Fail(kExitBadInput, error);
+    Prepared prepared;
+    const ReadLimit limit{line.offset, line.length.value_or(HalCamera::kOtpRawAreaSize), line.length.has_value()};
+    if (const int status = Prepare(line, input, limit, CheckImage, &prepared); status != kExitOk) {
+        return status;
     }
-    if (size > kRawAreaSize) {
-        return Fail(kExitBadInput, input + ": EEPROM image is " + std::to_string(size) +
-                                       " bytes, a module record holds at most " + std::to_string(kRawAreaSize));
-    }
+    Bytes &image = prepared.bytes;
+    const size_t size = image.size();
     // Zero-filled to the whole raw area, so even an empty image is handed in as a real buffer.
-    image.resize(kRawAreaSize);
-    ShowPluginLog(false);
-    Host host;
-    if (!host.Load(line.plugin, &error)) {
-        return Fail(kExitPlugin, error);
-    }
-    HalCamera::ISensorSpec &spec = host.Spec();
+    image.resize(HalCamera::kOtpRawAreaSize);
+    HalCamera::ISensorSpec &spec = prepared.host.Spec();
     const int length = static_cast<int>(size);
     int32_t status = spec.SaveOtpRawInfo(image.data(), length);
     if (status != 0) {
-        return Fail(kExitBadInput, input + ": the plug-in refused the EEPROM image (SaveOtpRawInfo answered " +
+        return Fail(kExitBadInput, InputName(input) +
+                                       ": the plug-in refused the EEPROM image (SaveOtpRawInfo answered " +
                                        StatusText(status) + ")");
     }
     status = spec.SaveOtpFuseid(image.data(), length);
     if (status != 0) {
         unsigned char offset = 0;
         spec.GetSnOffset(&offset);
-        return Fail(kExitBadInput, input + ": EEPROM image is " + std::to_string(size) +
+        return Fail(kExitBadInput, InputName(input) + ": EEPROM image is " + std::to_string(size) +
                                        " bytes, too short for the serial number at offset " + std::to_string(offset) +
                                        " (SaveOtpFuseid answered " + StatusText(status) + ")");
     }
-    Bytes record(kRecordSize);
+    Bytes record(HalCamera::kOtpRecordSize);
     spec.GetOTP(record.data());
     if (line.eepromPresent) {
-        record[kEepromPresentOffset] = 1;
+        record[HalCamera::kOtpEepromPresentOffset] = HalCamera::kOtpEepromPresent;
     }
+    std::string error;
     if (!WriteFileWhole(output, record, &error)) {
         return Fail(kExitBadInput, error);
     }
-    std::printf("wrote module record %s (%zu bytes) from EEPROM image %s (%llu bytes)\n", output.c_str(), record.size(),
-                input.c_str(), static_cast<unsigned long long>(size));
+    std::fprintf(
+        stderr, "camtool: wrote module record %s (%zu bytes) from EEPROM image %s (%zu bytes at offset %llu)\n",
+        output.c_str(), record.size(), InputName(input).c_str(), size, static_cast<unsigned long long>(line.offset));
     return FinishOutput();
 }
 
@@ -125,8 +191,31 @@ int RunSample(const CommandLine &line)
     if (!WriteFileWhole(output, record, &error)) {
         return Fail(kExitBadInput, error);
     }
-    std::printf("wrote sample module record %s (%zu bytes)\n", output.c_str(), record.size());
+    std::fprintf(stderr, "camtool: wrote sample module record %s (%zu bytes)\n", output.c_str(), record.size());
     return FinishOutput();
+}
+
+int RunHelp(const CommandLine &line)
+{
+    const CommandSpec *command = line.files.empty() ? nullptr : FindCommand(line.files[0]);
+    std::fputs((command != nullptr ? CommandHelpText(*command) : HelpText()).c_str(), stdout);
+    return FinishOutput();
+}
+
+int RunVersion(const CommandLine &line)
+{
+    std::printf("camtool %s\n", CAMTOOL_VERSION);
+    Host host;
+    int status = LoadPlugin(line, &host);
+    std::string error;
+    using VersionFn = const char *(*)(unsigned short *);
+    auto version = status == kExitOk ? reinterpret_cast<VersionFn>(host.Function("GetQuvexVersion", &error)) : nullptr;
+    if (version != nullptr) {
+        std::printf("plug-in %s: runtime %s (GetQuvexVersion)\n", line.plugin.c_str(), version(nullptr));
+    } else if (status == kExitOk) {
+        status = Fail(kExitPlugin, error);
+    }
+    return FinishOutput(status);
 }
 
 } // namespace camtool

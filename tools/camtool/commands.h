@@ -2,6 +2,8 @@
 #ifndef CAMTOOL_COMMANDS_H
 #define CAMTOOL_COMMANDS_H
 
+#include <string>
+
 #include "command_line.h"
 
 namespace camtool {
@@ -11,6 +13,11 @@ enum ExitStatus : int { kExitOk = 0, kExitBadInput = 1, kExitUsage = 2, kExitPlu
 int RunInspect(const CommandLine &line);
 int RunImportRaw(const CommandLine &line);
 int RunSample(const CommandLine &line);
+int RunHelp(const CommandLine &line);
+int RunVersion(const CommandLine &line);
+
+// One line on standard error, beginning "camtool: "; returns `status`.
+int Fail(int status, const std::string &reason);
 
 } // namespace camtool
 

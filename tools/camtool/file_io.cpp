@@ -1,9 +1,11 @@
 #include "file_io.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,6 +60,172 @@ bool WriteAll(int fd, const uint8_t *data, size_t size)
     return true;
 }
 
+// Reads into `buffer` until it is full or the input ends; the count read, or -1.
+ssize_t ReadUpTo(int fd, uint8_t *buffer, size_t size)
+{
+    size_t got = 0;
+    while (got < size) {
+        ssize_t n = ::read(fd, buffer + got, size - got);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return -1;
+        }
+        if (n == 0) {
+            break;
+        }
+        got += static_cast<size_t>(n);
+    }
+    return static_cast<ssize_t>(got);
+}
+
+// A regular file's size is known without reading it: only the usable part is read.
+bool ReadRegular(int fd, uint64_t fileSize, const ReadLimit &limit, std::vector<uint8_t> *bytes, uint64_t *size,
+                 std::string *error, const std::string &path)
+{
+    *size = fileSize;
+    const uint64_t available = fileSize > limit.offset ? fileSize - limit.offset : 0;
+    bytes->resize(static_cast<size_t>(std::min<uint64_t>(available, limit.keep)));
+    if (bytes->empty()) {
+        return true;
+    }
+    ssize_t got = -1;
+    if (::lseek(fd, static_cast<off_t>(limit.offset), SEEK_SET) >= 0) {
+        got = ReadUpTo(fd, bytes->data(), bytes->size());
+    }
+    if (got < 0) {
+        *error = Reason("cannot read", path);
+        return false;
+    }
+    // A file that shrank meanwhile is as long as what was there.
+    if (static_cast<size_t>(got) < bytes->size()) {
+        bytes->resize(static_cast<size_t>(got));
+        *size = limit.offset + static_cast<uint64_t>(got);
+    }
+    return true;
+}
+
+// A pipe or device is read through: what comes before `offset` is dropped,
+// and one that runs past the usable part is refused at once, since it may never end.
+bool ReadStream(int fd, const ReadLimit &limit, std::vector<uint8_t> *bytes, uint64_t *size, std::string *error,
+                const std::string &name)
+{
+    const uint64_t end = limit.offset + limit.keep;
+    bytes->clear();
+    *size = 0;
+    uint8_t chunk[65536];
+    for (;;) {
+        ssize_t n = ReadUpTo(fd, chunk, sizeof chunk);
+        if (n < 0) {
+            *error = Reason("cannot read", name);
+            return false;
+        }
+        if (n == 0) {
+            return true;
+        }
+        const uint64_t from = *size;
+        *size += static_cast<uint64_t>(n);
+        if (*size > end && limit.more) {
+            n -= static_cast<ssize_t>(*size - end);
+            *size = end;
+        } else if (*size > end) {
+            *error = name + ": longer than " + std::to_string(end) + " bytes, more than can be used";
+            return false;
+        }
+        if (*size > limit.offset) {
+            const size_t skip = from < limit.offset ? static_cast<size_t>(limit.offset - from) : 0;
+            bytes->insert(bytes->end(), chunk + skip, chunk + n);
+        }
+        if (*size == end && limit.more) {
+            return true;
+        }
+    }
+}
+
+// The temporary file being written, for the signal handler to remove.
+const char *volatile g_temporary = nullptr;
+
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+void RemoveTemporaryAndEnd(int signal)
+{
+    if (g_temporary != nullptr) {
+        ::unlink(g_temporary);
+    }
+    // SA_RESETHAND restored the default action: the signal ends the process as it would have.
+    ::raise(signal);
+}
+
+// Owns the temporary file from its creation to its rename: it is removed on
+// every other path, including the signals that end the process while it exists.
+class TemporaryGuard {
+public:
+    TemporaryGuard() = default;
+    TemporaryGuard(const TemporaryGuard &) = delete;
+    TemporaryGuard &operator=(const TemporaryGuard &) = delete;
+    ~TemporaryGuard()
+    {
+        if (path_ != nullptr) {
+            ::unlink(path_);
+        }
+        Release();
+    }
+
+    // mkstemp, with the handlers in place before the file can exist.
+    int Create(char *pattern)
+    {
+        sigset_t ending;
+        sigemptyset(&ending);
+        for (int signal : kEndingSignals) {
+            sigaddset(&ending, signal);
+        }
+        sigset_t previous;
+        ::sigprocmask(SIG_BLOCK, &ending, &previous);
+        struct sigaction action {};
+        action.sa_handler = RemoveTemporaryAndEnd;
+        action.sa_flags = SA_RESETHAND;
+        for (size_t i = 0; i < std::size(kEndingSignals); ++i) {
+            ::sigaction(kEndingSignals[i], nullptr, &saved_[i]);
+            // A signal the caller ignores (nohup, a background job) cannot end the process.
+            if (saved_[i].sa_handler != SIG_IGN) {
+                ::sigaction(kEndingSignals[i], &action, nullptr);
+            }
+        }
+        installed_ = true;
+        const int fd = ::mkstemp(pattern);
+        if (fd >= 0) {
+            path_ = pattern;
+            g_temporary = pattern;
+        }
+        ::sigprocmask(SIG_SETMASK, &previous, nullptr);
+        return fd;
+    }
+
+    // The file now has its final name: nothing to remove.
+    void Renamed()
+    {
+        path_ = nullptr;
+        Release();
+    }
+
+private:
+    void Release()
+    {
+        g_temporary = nullptr;
+        if (installed_) {
+            for (size_t i = 0; i < std::size(kEndingSignals); ++i) {
+                ::sigaction(kEndingSignals[i], &saved_[i], nullptr);
+            }
+            installed_ = false;
+        }
+    }
+
+    const char *path_ = nullptr;
+    bool installed_ = false;
+    struct sigaction saved_[std::size(kEndingSignals)]{};
+};
+
 // Renaming over a device, pipe or socket would replace the node itself, not write to it.
 bool IsSpecialFile(const std::string &path)
 {
@@ -67,41 +235,25 @@ bool IsSpecialFile(const std::string &path)
 
 } // namespace
 
-bool ReadFileBytes(const std::string &path, size_t keep, std::vector<uint8_t> *bytes, uint64_t *size,
-                   std::string *error)
+bool ReadFilePart(const std::string &path, const ReadLimit &limit, std::vector<uint8_t> *bytes, uint64_t *size,
+                  std::string *error)
 {
-    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const bool standardInput = path == "-";
+    Descriptor file(standardInput ? ::dup(STDIN_FILENO) : ::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0) {
-        *error = Reason("cannot open", path);
+        *error = Reason("cannot open", InputName(path));
         return false;
     }
     struct stat info {};
-    const bool regular = ::fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode);
-    bytes->clear();
-    *size = 0;
-    // Counted to the end but kept only up to `keep`, so an oversized input costs no memory.
-    uint8_t chunk[65536];
-    for (;;) {
-        ssize_t n = ::read(file.get(), chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            *error = Reason("cannot read", path);
-            return false;
-        }
-        if (n == 0) {
-            return true;
-        }
-        size_t room = keep - bytes->size();
-        bytes->insert(bytes->end(), chunk, chunk + std::min(room, static_cast<size_t>(n)));
-        *size += static_cast<uint64_t>(n);
-        // A device or pipe may never end: once it is past `keep`, its size no longer matters.
-        if (!regular && *size > keep) {
-            *error = path + ": not a regular file and longer than " + std::to_string(keep) + " bytes";
-            return false;
-        }
+    if (::fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode) && !standardInput) {
+        return ReadRegular(file.get(), static_cast<uint64_t>(info.st_size), limit, bytes, size, error, path);
     }
+    return ReadStream(file.get(), limit, bytes, size, error, InputName(path));
+}
+
+std::string InputName(const std::string &path)
+{
+    return path == "-" ? "standard input" : path;
 }
 
 bool WriteFileWhole(const std::string &path, const std::vector<uint8_t> &bytes, std::string *error)
@@ -111,7 +263,8 @@ bool WriteFileWhole(const std::string &path, const std::vector<uint8_t> &bytes, 
         return false;
     }
     std::string temporary = path + ".XXXXXX";
-    Descriptor file(::mkstemp(temporary.data()));
+    TemporaryGuard guard;
+    Descriptor file(guard.Create(temporary.data()));
     if (file.get() < 0) {
         *error = Reason("cannot create a file beside", path);
         return false;
@@ -128,10 +281,10 @@ bool WriteFileWhole(const std::string &path, const std::vector<uint8_t> &bytes, 
         failure = errno;
     }
     if (failure != 0) {
-        ::unlink(temporary.c_str());
         *error = Reason("cannot write", path, failure);
         return false;
     }
+    guard.Renamed();
     return true;
 }
 

@@ -1,11 +1,15 @@
 #include "host.h"
 
+#include "plugin_path.h"
+
 namespace camtool {
 
 bool Host::Load(const std::string &path, std::string *error)
 {
     // dlopen would look a name without a slash up on the library search path; the user means the file.
     if (!plugin_.Load(path.find('/') == std::string::npos ? "./" + path : path, error)) {
+        const std::string hint = ForeignArchitectureHint(path);
+        *error = hint.empty() ? *error : "cannot load plug-in: " + hint;
         return false;
     }
     auto getSpec = reinterpret_cast<GetSpecFn>(plugin_.EntryPoint("GetSpec", error));

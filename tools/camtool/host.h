@@ -14,6 +14,8 @@ class Host {
 public:
     // Loads the library and takes both entry points; false with a one-line reason.
     bool Load(const std::string &path, std::string *error);
+    // Another exported function of the loaded library, or null with a reason.
+    void *Function(const char *name, std::string *error) const { return plugin_.EntryPoint(name, error); }
 
     HalCamera::ISensorSpec &Spec() { return *spec_; }
     HalCamera::IImagingParam &Param() { return *param_; }

@@ -71,22 +71,11 @@ constexpr Query kCapabilityQueries[] = {
 
 #undef CAMTOOL_QUERY
 
-struct Maker {
-    int8_t type;
-    const char *name;
-};
-
-// The module makers behind the sensor type codes.
-constexpr Maker kMakers[] = {
-    {2, "OFILM"},   {3, "SUNNY"}, {5, "LG"},     {6, "FOXCONN"},     {8, "QTECH"},
-    {9, "SAMSUNG"}, {10, "BYD"},  {11, "SHARP"}, {12, "LUXVISIONS"},
-};
-
 const char *MakerName(int8_t type)
 {
-    const auto *maker =
-        std::find_if(std::begin(kMakers), std::end(kMakers), [&](const Maker &m) { return m.type == type; });
-    return maker != std::end(kMakers) ? maker->name : nullptr;
+    const auto *maker = std::find_if(std::begin(HalCamera::kModuleMakerNames), std::end(HalCamera::kModuleMakerNames),
+                                     [&](const HalCamera::ModuleMakerName &m) { return m.maker == type; });
+    return maker != std::end(HalCamera::kModuleMakerNames) ? maker->name : nullptr;
 }
 
 FreshModule AskFreshModule(ISensorSpec &spec)
@@ -105,7 +94,7 @@ ChecksumReport TestChecksum(ISensorSpec &spec, const Bytes &record)
     ChecksumReport checksum;
     checksum.stored = StoredChecksum(record);
     checksum.computed = ComputeChecksum(record);
-    checksum.checked = record[kModuleIdOffset] == kChecksummedModuleId;
+    checksum.checked = record[HalCamera::kOtpModuleIdOffset] == HalCamera::kOtpChecksummedModuleId;
     checksum.answers.push_back(spec.GetOTPTestResult());
     // -1 is a first failure: the module allows one re-test of the record handed in again.
     if (checksum.answers.back() == -1) {
@@ -180,8 +169,8 @@ Report Inspect(ISensorSpec &spec, HalCamera::IImagingParam &param, const Bytes &
     // The host's road: index and record first, then the verdict, then the answers.
     spec.SetSensorIndex(kHostSensorIndex);
     report.setOtpStatus = spec.SetOTP(record.data());
-    report.moduleId = record[kModuleIdOffset];
-    report.vendorId = record[kVendorIdOffset];
+    report.moduleId = record[HalCamera::kOtpModuleIdOffset];
+    report.vendorId = record[HalCamera::kOtpVendorIdOffset];
     report.checksum = TestChecksum(spec, record);
     report.e2promStatus = spec.GetE2promStatus();
     report.serial = AskSerial(spec);

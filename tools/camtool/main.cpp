@@ -1,19 +1,20 @@
 // camtool: loads the camera plug-in as a camera host does and shows what it
 // answers for a module record.
-#include <cstdio>
 #include <string>
 
 #include "command_line.h"
 #include "commands.h"
+#include "plugin_path.h"
 
 int main(int argc, char **argv)
 {
     camtool::CommandLine line;
-    line.plugin = CAMTOOL_DEFAULT_PLUGIN;
     std::string error;
     if (!camtool::ParseCommandLine(argc, argv, &line, &error)) {
-        std::fprintf(stderr, "camtool: %s (see camtool --help)\n", error.c_str());
-        return camtool::kExitUsage;
+        return camtool::Fail(camtool::kExitUsage, error + " (see camtool --help)");
+    }
+    if (line.plugin.empty()) {
+        line.plugin = camtool::DefaultPluginPath();
     }
     switch (line.command) {
     case camtool::Command::kInspect:
@@ -22,9 +23,10 @@ int main(int argc, char **argv)
         return camtool::RunImportRaw(line);
     case camtool::Command::kSample:
         return camtool::RunSample(line);
+    case camtool::Command::kVersion:
+        return camtool::RunVersion(line);
     case camtool::Command::kHelp:
         break;
     }
-    std::fputs(camtool::kUsage, stdout);
-    return camtool::kExitOk;
+    return camtool::RunHelp(line);
 }

@@ -11,8 +11,8 @@ constexpr char kSampleSerial[] = "R264KVN-SAMPLE-0001"; // zero-padded to the 30
 void StoreChecksum(std::vector<uint8_t> &record)
 {
     const uint16_t sum = ComputeChecksum(record);
-    record[kChecksummedBytes] = static_cast<uint8_t>(sum >> 8);
-    record[kChecksummedBytes + 1] = static_cast<uint8_t>(sum);
+    record[HalCamera::kOtpChecksumOffset] = static_cast<uint8_t>(sum >> 8);
+    record[HalCamera::kOtpChecksumOffset + 1] = static_cast<uint8_t>(sum);
 }
 
 } // namespace
@@ -20,33 +20,35 @@ void StoreChecksum(std::vector<uint8_t> &record)
 uint16_t ComputeChecksum(const std::vector<uint8_t> &record)
 {
     uint32_t sum = 0;
-    for (size_t i = 0; i < kChecksummedBytes; ++i) {
+    for (size_t i = 0; i < HalCamera::kOtpChecksummedSize; ++i) {
         sum += record[i];
     }
-    return static_cast<uint16_t>(sum % 0xFFFF);
+    return static_cast<uint16_t>(sum % HalCamera::kOtpChecksumModulus);
 }
 
 uint16_t StoredChecksum(const std::vector<uint8_t> &record)
 {
-    return static_cast<uint16_t>(record[kChecksummedBytes] << 8 | record[kChecksummedBytes + 1]);
+    return static_cast<uint16_t>(record[HalCamera::kOtpChecksumOffset] << 8 |
+                                 record[HalCamera::kOtpChecksumOffset + 1]);
 }
 
 std::vector<uint8_t> MakeSampleRecord()
 {
-    std::vector<uint8_t> record(kRecordSize, 0);
+    std::vector<uint8_t> record(HalCamera::kOtpRecordSize, 0);
     // Calibration-like filler, so that the checksum covers more than the header.
-    for (size_t i = kRawSerialOffset + kSerialSize; i < kChecksummedBytes; ++i) {
+    for (size_t i = HalCamera::kOtpRawSerialOffset + HalCamera::kOtpRawSerialSize; i < HalCamera::kOtpChecksummedSize;
+         ++i) {
         record[i] = static_cast<uint8_t>(i * 31 + 7);
     }
-    record[kModuleIdOffset] = kChecksummedModuleId;
-    record[kVendorIdOffset] = kSampleVendorId;
+    record[HalCamera::kOtpModuleIdOffset] = HalCamera::kOtpChecksummedModuleId;
+    record[HalCamera::kOtpVendorIdOffset] = kSampleVendorId;
     // The serial number stands in the raw image and, as the host copies it, in the serial field.
-    std::memcpy(&record[kRawSerialOffset], kSampleSerial, sizeof kSampleSerial - 1);
-    std::memcpy(&record[kSerialOffset], kSampleSerial, sizeof kSampleSerial - 1);
-    for (size_t i = 0; i < kFuseIdSize; ++i) {
-        record[kFuseIdOffset + i] = static_cast<uint8_t>(0xA0 + i * 3);
+    std::memcpy(&record[HalCamera::kOtpRawSerialOffset], kSampleSerial, sizeof kSampleSerial - 1);
+    std::memcpy(&record[HalCamera::kOtpSerialOffset], kSampleSerial, sizeof kSampleSerial - 1);
+    for (size_t i = 0; i < HalCamera::kOtpFuseIdSize; ++i) {
+        record[HalCamera::kOtpFuseIdOffset + i] = static_cast<uint8_t>(0xA0 + i * 3);
     }
-    record[kEepromPresentOffset] = 1;
+    record[HalCamera::kOtpEepromPresentOffset] = HalCamera::kOtpEepromPresent;
     StoreChecksum(record);
     return record;
 }

@@ -1,25 +1,14 @@
-// The module record as the host builds it and hands it to the plug-in.
+// The module record as the host builds it and hands it to the plug-in; its
+// layout is the plug-in's own (camera/otp_record.h).
 #ifndef CAMTOOL_MODULE_RECORD_H
 #define CAMTOOL_MODULE_RECORD_H
 
-#include <cstddef>
 #include <cstdint>
 #include <vector>
 
-namespace camtool {
+#include "camera/otp_record.h"
 
-constexpr size_t kRecordSize = 57432;
-constexpr size_t kRawAreaSize = 57344; // the most of a raw EEPROM image a record holds
-constexpr size_t kModuleIdOffset = 3;
-constexpr size_t kVendorIdOffset = 4;
-constexpr size_t kChecksummedBytes = 16379; // bytes 0-16378; the checksum follows, big-endian
-constexpr size_t kRawSerialOffset = 7;
-constexpr size_t kFuseIdOffset = 16381;
-constexpr size_t kFuseIdSize = 30;
-constexpr size_t kSerialOffset = 57346;
-constexpr size_t kSerialSize = 30;
-constexpr size_t kEepromPresentOffset = 57376;
-constexpr uint8_t kChecksummedModuleId = 0x4E;
+namespace camtool {
 
 // Sum of the checksummed bytes modulo 65535.
 uint16_t ComputeChecksum(const std::vector<uint8_t> &record);

@@ -1,8 +1,17 @@
 #include "report.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace camtool {
+namespace {
+
+bool IsUpper(char c)
+{
+    return std::isupper(static_cast<unsigned char>(c)) != 0;
+}
+
+} // namespace
 
 std::string Hex(const Bytes &bytes, const char *separator)
 {
@@ -51,6 +60,53 @@ const char *Verdict(const ChecksumReport &checksum)
     default:
         return "no verdict";
     }
+}
+
+const char *TestResultMeaning(int32_t answer)
+{
+    switch (answer) {
+    case -1:
+        return "failed once; the sensor index is reset to -1 and one re-test is allowed";
+    case 0:
+        return "passed";
+    case 4:
+        return "failed again after the re-test; final";
+    default:
+        return "not a documented answer";
+    }
+}
+
+const char *StatusMeaning(int32_t status)
+{
+    switch (static_cast<uint32_t>(status)) {
+    case 0:
+        return "done";
+    case 0xFFFFFFFFu:
+        return "not available or rejected";
+    case 0x80000000u:
+        return "failure";
+    case 0x80000008u:
+        return "null argument";
+    case 0x8000000Au:
+        return "not supported";
+    default:
+        return "not a documented status";
+    }
+}
+
+std::string SnakeCase(std::string_view name)
+{
+    std::string out;
+    for (size_t i = 0; i < name.size(); ++i) {
+        // A word starts at a capital after a small letter, or at the last capital of a run before a small one.
+        const bool afterSmall = i > 0 && !IsUpper(name[i - 1]);
+        const bool endsRun = i > 0 && i + 1 < name.size() && !IsUpper(name[i + 1]) && IsUpper(name[i - 1]);
+        if (IsUpper(name[i]) && (afterSmall || endsRun)) {
+            out += '_';
+        }
+        out += static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
+    }
+    return out;
 }
 
 } // namespace camtool

@@ -14,6 +14,9 @@ namespace camtool {
 
 using Json = nlohmann::ordered_json;
 
+// The version of the JSON form: it changes when a key changes its meaning or goes away.
+constexpr int kSchemaVersion = 1;
+
 void PrintText(const Report &report, FILE *out);
 Json ToJson(const Report &report);
 
@@ -25,6 +28,12 @@ std::optional<std::string> PrintableText(const Bytes &bytes);
 std::string StatusText(int32_t status);
 // "pass", "fail" or "no verdict", from the module's last checksum answer.
 const char *Verdict(const ChecksumReport &checksum);
+// What an answer of GetOTPTestResult means, in words.
+const char *TestResultMeaning(int32_t answer);
+// What a status of the sensor-specification operations means, in words.
+const char *StatusMeaning(int32_t status);
+// "GetOtpFlag" as "get_otp_flag", "IsFPGA" as "is_fpga".
+std::string SnakeCase(std::string_view name);
 
 } // namespace camtool
 

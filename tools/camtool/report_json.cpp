@@ -56,7 +56,7 @@ Json CapabilitiesJson(const std::vector<Capability> &capabilities)
 {
     Json json = Json::object();
     for (const Capability &capability : capabilities) {
-        std::visit([&](const auto &answer) { json[capability.operation] = answer; }, capability.answer);
+        std::visit([&](const auto &answer) { json[SnakeCase(capability.operation)] = answer; }, capability.answer);
     }
     return json;
 }
@@ -73,6 +73,7 @@ Json SensorJson(const SensorTypeReport &sensor)
 Json ToJson(const Report &r)
 {
     Json json = {
+        {"schema_version", kSchemaVersion},
         {"file", r.file},
         {"plugin", r.plugin},
         {"fresh_module", FreshJson(r.fresh)},
@@ -88,11 +89,12 @@ Json ToJson(const Report &r)
         {"otp_values", {{"awb", Hex(r.awb, "")}, {"fuseid", Hex(r.fuseidValue, "")}}},
         {"golden_otp_path", r.goldenOtpPath},
         {"design_otp_size", r.designOtpSize},
-        {"time", r.timeStatus == 0 ? Json(r.time) : Json(nullptr)},
     };
     json["sensor"] = r.sensor.has_value() ? SensorJson(*r.sensor) : Json(nullptr);
     json["capabilities"] = CapabilitiesJson(r.capabilities);
     json["imaging_param"] = {{"has_pq_setting", r.hasPqSetting}, {"flash_record", Hex(r.flashRecord, "")}};
+    // The module's clock at the time of the report, not a property of the record.
+    json["module_clock"] = {{"status", r.timeStatus}, {"time", r.timeStatus == 0 ? Json(r.time) : Json(nullptr)}};
     return json;
 }
 

@@ -1,0 +1,186 @@
+// The usual command-line manners: --version, help, the man page, standard
+// input and several files, a plug-in of another architecture, and the exit
+// status when the report cannot be written.
+#include <elf.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tool_fixture.h"
+#include "tool_paths.h"
+
+namespace tooltest {
+namespace {
+
+using Manners = ToolTest;
+
+TEST_F(Manners, VersionNamesTheProductAndThePluginsRuntime)
+{
+    ToolRun run = Camtool({"--version"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              std::string("camtool ") + kVersion + "\nplug-in " + kPlugin + ": runtime 1.1.16 (GetQuvexVersion)\n");
+}
+
+TEST_F(Manners, HelpOfOneCommandShowsItsSynopsisAndOptionsOnly)
+{
+    ToolRun run = Camtool({"help", "import-raw"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.rfind("Usage: camtool [--plugin PATH] import-raw [--eeprom-present] [--offset N] [--length N] "
+                            "EEPROM_FILE OUT\n",
+                            0),
+              0u)
+        << run.out;
+    EXPECT_NE(run.out.find("  --length N "), std::string::npos);
+    EXPECT_EQ(run.out.find("--sensor-name"), std::string::npos) << "an option of another command";
+    EXPECT_EQ(Camtool({"help"}).out, Camtool({"--help"}).out);
+}
+
+// The words of a section: --help's from its heading to the next, the man
+// page's from .SH to .SH with the troff markup taken out.
+std::vector<std::string> Words(const std::string &text)
+{
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    for (std::string word; in >> word;) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+// The text after `from` up to `to`, or to the end when `to` is empty.
+std::string Between(const std::string &text, const std::string &from, const std::string &to)
+{
+    const size_t start = text.find(from);
+    if (start == std::string::npos) {
+        return "";
+    }
+    const size_t begin = start + from.size();
+    const size_t end = to.empty() ? text.size() : text.find(to, begin);
+    return end == std::string::npos ? "" : text.substr(begin, end - begin);
+}
+
+std::string Unroff(const std::string &page)
+{
+    std::string text;
+    std::istringstream in(page);
+    for (std::string line; std::getline(in, line);) {
+        if (line == ".TP") {
+            continue;
+        }
+        line = line.rfind(".B ", 0) == 0 ? line.substr(3) : line;
+        for (size_t at = 0; (at = line.find('\\', at)) != std::string::npos;) {
+            line.replace(at, 2, line.compare(at, 2, "\\e") == 0 ? "\\" : line.compare(at, 2, "\\-") == 0 ? "-" : "");
+            ++at;
+        }
+        text += line + "\n";
+    }
+    return text;
+}
+
+// The man page is written from the same text as --help: every section holds the same words.
+TEST_F(Manners, ManPageCarriesTheTextOfTheHelp)
+{
+    std::ifstream in(kManPage);
+    ASSERT_TRUE(in) << kManPage;
+    const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(page.rfind(".TH CAMTOOL 1 ", 0), 0u);
+    const std::string man = Unroff(page);
+    const std::string help = Camtool({"--help"}).out;
+    EXPECT_FALSE(Words(Between(help, "Options:", "Exit status:")).empty());
+    EXPECT_EQ(Words(Between(man, ".SH OPTIONS", ".SH")), Words(Between(help, "Options:", "Exit status:")));
+    EXPECT_EQ(Words(Between(man, ".SH \"EXIT STATUS\"", "")), Words(Between(help, "Exit status:", "")));
+    EXPECT_EQ(Words(Between(man, ".SH COMMANDS", ".SH")), Words(Between(help, "Commands:", "Options:")));
+}
+
+// Each record meets a freshly loaded module: a failed checksum in one file
+// leaves no cached verdict for the next. "-" is standard input.
+TEST_F(Manners, SeveralFilesGiveOneJsonReportPerLine)
+{
+    Bytes record = Sample("good.bin");
+    record[100] ^= 0x01;
+    Write("bad.bin", record);
+    RunOptions options;
+    options.input = Path("bad.bin");
+    ToolRun run = Camtool({"inspect", "--json", Path("bad.bin"), Path("good.bin"), "-"}, options);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 3u) << run.out;
+    const std::vector<std::string> files{Path("bad.bin"), Path("good.bin"), "standard input"};
+    const std::vector<nlohmann::json> answers{{-1, 4}, {0}, {-1, 4}};
+    for (size_t i = 0; i < lines.size(); ++i) {
+        nlohmann::json report = nlohmann::json::parse(lines[i], nullptr, false);
+        ASSERT_TRUE(report.is_object()) << lines[i];
+        EXPECT_EQ(report["file"], files[i]);
+        EXPECT_EQ(report["checksum"]["answers"], answers[i]) << files[i];
+        EXPECT_EQ(report["fresh_module"]["otp_flag"], false) << files[i];
+    }
+}
+
+// A file that cannot be used is named on standard error; the others are still reported.
+TEST_F(Manners, ABadFileAmongSeveralFailsOnlyItself)
+{
+    Sample("good.bin");
+    ToolRun run = Camtool({"inspect", Path("good.bin"), Path("missing.bin"), Path("good.bin")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "camtool: cannot open " + Path("missing.bin") + ": No such file or directory\n");
+    const std::string head = "Report for " + Path("good.bin") + "\n";
+    EXPECT_EQ(run.out.rfind(head, 0), 0u);
+    const size_t second = run.out.find("\n\n" + head);
+    ASSERT_NE(second, std::string::npos) << "a blank line between the reports";
+    EXPECT_EQ(run.out.find("Report for", second + 3), std::string::npos) << "two reports";
+}
+
+#if defined(__aarch64__)
+constexpr uint16_t kOtherMachine = EM_X86_64;
+constexpr const char *kOtherName = "x86_64";
+#else
+constexpr uint16_t kOtherMachine = EM_AARCH64;
+constexpr const char *kOtherName = "aarch64";
+#endif
+
+// The plug-in with the machine of its ELF header changed: the loader refuses
+// it, and camtool says what it is and how to run a camtool of its kind.
+TEST_F(Manners, PluginOfAnotherArchitectureIsNamedAsSuch)
+{
+    std::filesystem::copy_file(kPlugin, Path("other.so"));
+    {
+        std::fstream file(Path("other.so"), std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(offsetof(Elf64_Ehdr, e_machine));
+        const char machine[2] = {static_cast<char>(kOtherMachine & 0xFF), static_cast<char>(kOtherMachine >> 8)};
+        file.write(machine, sizeof machine);
+    }
+    Sample("sample.bin");
+    ToolRun run = Camtool({"--plugin", Path("other.so"), "inspect", Path("sample.bin")});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.out, "");
+    for (const std::string &part : {Path("other.so") + " is a plug-in built for " + kOtherName,
+                                    std::string("qemu-") + kOtherName + " -L /usr/"}) {
+        EXPECT_NE(run.err.find(part), std::string::npos) << part << "\n" << run.err;
+    }
+}
+
+// A report that cannot be written is an error for every command that prints one;
+// sample and import-raw print none there, so a full standard output is no concern of theirs.
+TEST_F(Manners, FullStandardOutputExitsOneOnEveryPath)
+{
+    Sample("sample.bin");
+    RunOptions full;
+    full.output = "/dev/full";
+    const std::vector<std::vector<std::string>> printing{{"--help"},
+                                                         {"help", "inspect"},
+                                                         {"--version"},
+                                                         {"inspect", Path("sample.bin")},
+                                                         {"inspect", "--json", Path("sample.bin")}};
+    for (const std::vector<std::string> &args : printing) {
+        ToolRun run = Camtool(args, full);
+        EXPECT_EQ(run.status, 1) << args[0];
+        EXPECT_NE(run.err.find("cannot write to standard output: No space left on device"), std::string::npos)
+            << run.err;
+    }
+    EXPECT_EQ(Camtool({"sample", Path("again.bin")}, full).status, 0);
+}
+
+} // namespace
+} // namespace tooltest

@@ -1,0 +1,97 @@
+// The tool's commands, options and exit statuses as data: the parser reads
+// them, and --help, `camtool help COMMAND` and the man page are all rendered
+// from this one text.
+#ifndef CAMTOOL_HELP_TEXT_H
+#define CAMTOOL_HELP_TEXT_H
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+namespace camtool {
+
+enum class Command { kHelp, kVersion, kInspect, kImportRaw, kSample };
+
+struct CommandSpec {
+    std::string_view name;
+    Command command;
+    size_t minFiles;
+    size_t maxFiles;
+    const char *operands;
+    const char *summary;
+};
+
+constexpr size_t kAnyNumber = ~size_t{0};
+
+inline constexpr CommandSpec kCommands[] = {
+    {"inspect", Command::kInspect, 1, kAnyNumber, "FILE...",
+     "Hand the module record in each FILE to a freshly loaded plug-in (SetSensorIndex(0), SetOTP) and report what "
+     "it answers: the checksum verdict and its re-test, the EEPROM status, the serial number, the fuse ID, the OTP "
+     "fields, the capability answers and the imaging parameters. FILE - is standard input. Several files give one "
+     "report each, in order; with --json each report is one JSON object on a line of its own."},
+    {"import-raw", Command::kImportRaw, 2, 2, "EEPROM_FILE OUT",
+     "Build a module record from a raw EEPROM image as the host does (SaveOtpRawInfo, SaveOtpFuseid, GetOTP) and "
+     "write it to OUT. The image is at most 57344 bytes and holds the 30-byte serial number at offset 7; --offset "
+     "and --length take the module's image out of a larger whole-chip dump."},
+    {"sample", Command::kSample, 1, 1, "OUT",
+     "Write a valid sample module record to OUT: module id 0x4E, a correct checksum, the serial number "
+     "R264KVN-SAMPLE-0001, a fuse ID and the EEPROM-present byte."},
+    {"help", Command::kHelp, 0, 1, "[COMMAND]", "Show this help, or the help of one command."},
+};
+
+enum class OptionId { kPlugin, kJson, kLog, kSensorName, kEepromPresent, kOffset, kLength, kVersion, kHelp };
+
+struct OptionSpec {
+    std::string_view name;
+    std::string_view alias; // a short form, or empty
+    OptionId id;
+    const char *value;           // the name of its value, or null for a flag
+    std::optional<Command> only; // the one command it belongs to, if any
+    const char *text;
+};
+
+inline constexpr OptionSpec kOptions[] = {
+    {"--json", "", OptionId::kJson, nullptr, Command::kInspect,
+     "print each report as one JSON object on one line (schema_version 1)"},
+    {"--log", "", OptionId::kLog, nullptr, Command::kInspect, "show the plug-in's log lines on standard error"},
+    {"--sensor-name", "", OptionId::kSensorName, "NAME", Command::kInspect,
+     "also hand in this sensor name and report the sensor type"},
+    {"--eeprom-present", "", OptionId::kEepromPresent, nullptr, Command::kImportRaw,
+     "set the record's EEPROM-present byte (offset 57376) to 1"},
+    {"--offset", "", OptionId::kOffset, "N", Command::kImportRaw,
+     "the module's image starts N bytes into EEPROM_FILE (decimal, or hex with 0x); default 0"},
+    {"--length", "", OptionId::kLength, "N", Command::kImportRaw,
+     "the module's image is N bytes long, at most 57344; default: the rest of EEPROM_FILE"},
+    {"--plugin", "", OptionId::kPlugin, "PATH", std::nullopt,
+     "load this plug-in instead of the one installed or built beside camtool"},
+    {"--version", "", OptionId::kVersion, nullptr, std::nullopt,
+     "show camtool's version and the plug-in's runtime version (GetQuvexVersion), and exit"},
+    {"--help", "-h", OptionId::kHelp, nullptr, std::nullopt, "show this help and exit"},
+};
+
+struct ExitSpec {
+    int status;
+    const char *meaning;
+};
+
+inline constexpr ExitSpec kExitStatuses[] = {
+    {0, "success; a checksum that fails is a finding, not an error"},
+    {1, "bad input or output: a file that cannot be read or written, a record that is not 57432 bytes, an EEPROM "
+        "image of the wrong size or one the plug-in refuses, a report that cannot be written to standard output"},
+    {2, "usage error: unknown command or option, missing or extra file, an option of another command"},
+    {3, "the plug-in cannot be loaded (a plug-in built for another architecture is named as such) or lacks the "
+        "entry point GetSpec or GetParam"},
+};
+
+inline constexpr char kToolSummary[] = "show what the camera plug-in answers for a module record";
+
+inline constexpr char kDescription[] =
+    "Loads the camera plug-in cam.VXN.r264kvn.so with dlopen, takes its entry points GetSpec and GetParam, and "
+    "from then on calls only the operations of the objects they hand out, in the order a camera host does. A "
+    "module record is 57432 bytes: the module's raw EEPROM image followed by the fields the host fills in. Reports "
+    "go to standard output; progress lines and errors (one line each, starting with camtool:) go to standard error. "
+    "Output files are written to a temporary file beside OUT and renamed over it.";
+
+} // namespace camtool
+
+#endif

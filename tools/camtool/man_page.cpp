@@ -1,0 +1,68 @@
+// Writes camtool.1 from the same text as --help; run at build time.
+#include <cstdio>
+#include <string>
+
+#include "help.h"
+
+namespace camtool {
+namespace {
+
+// Backslashes and hyphens are troff syntax; a leading dot or quote would start a request.
+std::string Roff(std::string_view text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '\\') {
+            out += "\\e";
+        } else if (c == '-') {
+            out += "\\-";
+        } else {
+            out += c;
+        }
+    }
+    return !out.empty() && (out[0] == '.' || out[0] == '\'') ? "\\&" + out : out;
+}
+
+std::string Item(const std::string &term, std::string_view text)
+{
+    return ".TP\n.B " + Roff(term) + "\n" + Roff(text) + "\n";
+}
+
+std::string ManPage(const char *version)
+{
+    std::string out = ".TH CAMTOOL 1 \"\" \"camtool " + std::string(version) + "\" \"User Commands\"\n";
+    out += ".SH NAME\ncamtool \\- " + Roff(kToolSummary) + "\n.SH SYNOPSIS\n";
+    for (const CommandSpec &command : kCommands) {
+        out +=
+            ".B camtool\n" + Roff("[--plugin PATH] " + std::string(command.name) + " " + Synopsis(command)) + "\n.br\n";
+    }
+    out +=
+        ".B camtool\n" + Roff("--version | --help") + "\n.SH DESCRIPTION\n" + Roff(kDescription) + "\n.SH COMMANDS\n";
+    for (const CommandSpec &command : kCommands) {
+        out += Item(std::string(command.name) + " " + Synopsis(command), command.summary);
+    }
+    out += ".SH OPTIONS\n";
+    for (const OptionSpec &option : kOptions) {
+        out += Item(OptionTerm(option), option.text);
+    }
+    out += ".SH \"EXIT STATUS\"\n";
+    for (const ExitSpec &exit : kExitStatuses) {
+        out += Item(std::to_string(exit.status), exit.meaning);
+    }
+    return out;
+}
+
+} // namespace
+} // namespace camtool
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::fputs("usage: camtool-man OUT\n", stderr);
+        return 2;
+    }
+    FILE *out = std::fopen(argv[1], "w");
+    const std::string page = camtool::ManPage(CAMTOOL_VERSION);
+    const bool written = out != nullptr && std::fputs(page.c_str(), out) >= 0;
+    return out != nullptr && std::fclose(out) == 0 && written ? 0 : 1;
+}
