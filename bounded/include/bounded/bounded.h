@@ -7,6 +7,11 @@
 
 #include <stddef.h>
 
+/* Version of the runtime: the soname is libbounded.so.MAJOR, the package version MAJOR.MINOR.PATCH. */
+#define BOUNDED_VERSION_MAJOR 1
+#define BOUNDED_VERSION_MINOR 1
+#define BOUNDED_VERSION_PATCH 16
+
 #if defined(__GNUC__)
 #define BOUNDED_API __attribute__((visibility("default")))
 #else

@@ -6,8 +6,10 @@
 #include <stddef.h>
 #include <wchar.h>
 
-/* Format checking for the common directives; sizes and counts are not part of it. */
-#if defined(__GNUC__)
+/* The compiler's printf format check on the narrow functions. It misreads some spellings the
+ * engine accepts (%I64d, %I32d, %wc, %hs, ...: docs/reference.md); callers who use them define
+ * BOUNDED_NO_FORMAT_CHECK before including bounded/bounded.h. */
+#if defined(__GNUC__) && !defined(BOUNDED_NO_FORMAT_CHECK)
 #define BOUNDED_PRINTF(fmt, first) __attribute__((format(printf, fmt, first)))
 #else
 #define BOUNDED_PRINTF(fmt, first)
