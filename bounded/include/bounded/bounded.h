@@ -1,6 +1,7 @@
 /*
  * Bounds-checked runtime: every function takes the size of its destination
  * and refuses, with a result code, to write past it. Usable from C and C++.
+ * Every result and what the destination holds after it: docs/reference.md.
  */
 #ifndef BOUNDED_BOUNDED_H
 #define BOUNDED_BOUNDED_H
@@ -26,7 +27,7 @@
 #define BOUNDED_END_DECLS
 #endif
 
-/* Result codes. Bit 7 set means the destination was reset. */
+/* Result codes. Bit 7 set means the destination was reset (see the reference's Conventions). */
 #define SEC_OK 0
 #define SEC_EINVAL 22
 #define SEC_ERANGE 34
