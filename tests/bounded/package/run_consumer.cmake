@@ -1,7 +1,8 @@
 # Installs the runtime into PREFIX, then builds and runs the consumer program against it: with
 # find_package (shared and static library) and with pkg-config on the compiler's command line.
 # With RUNTIME_SOURCE the runtime is first configured and built on its own, and the product
-# (PRODUCT_SOURCE) is configured without tests and tools, both refusing the test packages.
+# (PRODUCT_SOURCE) is configured without tests and tools and as another project's subproject,
+# all refusing the test packages.
 # Cross builds pass their toolchain file and run the programs under EMULATOR.
 string(REPLACE "|" ";" EMULATOR "${EMULATOR}")
 foreach(dir IN ITEMS "${PREFIX}" "${WORK}")
@@ -25,6 +26,8 @@ if(RUNTIME_SOURCE)
   set(refuse "-DCMAKE_PROJECT_TOP_LEVEL_INCLUDES=${NO_TEST_PACKAGES}")
   run(${CMAKE_COMMAND} -S "${PRODUCT_SOURCE}" -B "${WORK}/product" -G "${GENERATOR}" ${toolchain_args} ${refuse}
     -DCAM_BUILD_TESTS=OFF -DCAM_BUILD_TOOLS=OFF)
+  run(${CMAKE_COMMAND} -S "${SOURCE}/../superproject" -B "${WORK}/superproject" -G "${GENERATOR}" ${toolchain_args}
+    ${refuse} "-DPRODUCT_SOURCE=${PRODUCT_SOURCE}")
   set(BUILD_DIR "${WORK}/runtime")
   run(${CMAKE_COMMAND} -S "${RUNTIME_SOURCE}" -B "${BUILD_DIR}" -G "${GENERATOR}" ${toolchain_args} ${refuse}
     -DCMAKE_BUILD_TYPE=Release -DCAM_WERROR=ON)
