@@ -1,11 +1,17 @@
 /*
  * Bounds-checked runtime: every function takes the size of its destination
  * and refuses, with a result code, to write past it. Usable from C and C++.
+ * Every result and what the destination holds after it: docs/reference.md.
  */
 #ifndef BOUNDED_BOUNDED_H
 #define BOUNDED_BOUNDED_H
 
 #include <stddef.h>
+
+/* Version of the runtime: the soname is libbounded.so.MAJOR, the package version MAJOR.MINOR.PATCH. */
+#define BOUNDED_VERSION_MAJOR 1
+#define BOUNDED_VERSION_MINOR 1
+#define BOUNDED_VERSION_PATCH 16
 
 #if defined(__GNUC__)
 #define BOUNDED_API __attribute__((visibility("default")))
@@ -21,7 +27,7 @@
 #define BOUNDED_END_DECLS
 #endif
 
-/* Result codes. Bit 7 set means the destination was reset. */
+/* Result codes. Bit 7 set means the destination was reset (see the reference's Conventions). */
 #define SEC_OK 0
 #define SEC_EINVAL 22
 #define SEC_ERANGE 34

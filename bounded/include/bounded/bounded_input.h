@@ -1,5 +1,7 @@
 /* Bounds-checked formatted input; include bounded/bounded.h instead.
- * %c, %s and %[ take a pointer followed by an unsigned int element count. */
+ * %c, %s and %[ take a pointer followed by an unsigned int element count.
+ * Each returns the fields assigned or -1: docs/reference.md, "Formatted input".
+ * No format attribute: the compiler's scanf check would reject the counts. */
 #ifndef BOUNDED_BOUNDED_INPUT_H
 #define BOUNDED_BOUNDED_INPUT_H
 

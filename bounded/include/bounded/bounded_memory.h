@@ -1,4 +1,5 @@
-/* Bounds-checked memory functions; include bounded/bounded.h instead. */
+/* Bounds-checked memory functions; include bounded/bounded.h instead.
+ * Results and the destination after each: docs/reference.md, "Memory". */
 #ifndef BOUNDED_BOUNDED_MEMORY_H
 #define BOUNDED_BOUNDED_MEMORY_H
 
@@ -8,9 +9,13 @@
 
 BOUNDED_BEGIN_DECLS
 
+/* Copies count bytes; the regions must not overlap. A failure resets all destSize bytes to 0. */
 BOUNDED_API int memcpy_s(void *dest, size_t destSize, const void *src, size_t count);
+/* Moves count bytes; the regions may overlap. A failure resets all destSize bytes to 0. */
 BOUNDED_API int memmove_s(void *dest, size_t destSize, const void *src, size_t count);
+/* Sets count bytes to (unsigned char)fill; count > destSize fills all destSize bytes and fails. */
 BOUNDED_API int memset_s(void *dest, size_t destSize, int fill, size_t count);
+/* The wide copy and move: destSize and count in wide characters. */
 BOUNDED_API int wmemcpy_s(wchar_t *dest, size_t destSize, const wchar_t *src, size_t count);
 BOUNDED_API int wmemmove_s(wchar_t *dest, size_t destSize, const wchar_t *src, size_t count);
 
