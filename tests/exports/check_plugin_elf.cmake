@@ -1,5 +1,5 @@
 # Compares the defined, visible dynamic symbols of LIBRARY with EXPECTED and
-# checks its needed libraries and build-id note.
+# checks that it needs the libraries of NEEDED (comma-separated) and has a build-id note.
 execute_process(COMMAND ${READELF} --dyn-syms --wide ${LIBRARY} OUTPUT_VARIABLE table RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "readelf failed on ${LIBRARY}")
@@ -30,8 +30,11 @@ if(extra OR missing)
 endif()
 
 execute_process(COMMAND ${READELF} --dynamic --notes --wide ${LIBRARY} OUTPUT_VARIABLE info)
-foreach(needed libhilog.so libffrt.so)
-  if(NOT info MATCHES "\\(NEEDED\\)[^\n]*\\[${needed}\\]")
+string(REPLACE "," ";" needed_list "${NEEDED}")
+foreach(needed IN LISTS needed_list)
+  # Names such as libc++.so.1 hold regular-expression characters.
+  string(REGEX REPLACE "([.+])" "\\\\\\1" pattern "${needed}")
+  if(NOT info MATCHES "\\(NEEDED\\)[^\n]*\\[${pattern}\\]")
     message(FATAL_ERROR "${LIBRARY} does not need ${needed}")
   endif()
 endforeach()
