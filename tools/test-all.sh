@@ -5,34 +5,22 @@
 # aarch64 with libc++, under qemu), the multi-threaded tests under
 # ThreadSanitizer, the runtime alone on musl (natively and aarch64 under qemu)
 # with its C tests, short runs of every fuzz target, then clang-tidy.
-# Arguments name a subset of the builds; the default is all of them.
+# Each build is a preset of CMakePresets.json; arguments name a subset of them, the default is
+# all of them.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 "$root/tools/setup.sh"
 
 jobs=${JOBS:-$(nproc)}
+# A build's configure, build and test presets share its name and hold its options, its tests'
+# selection and its sanitizer settings; its tree is build/NAME.
+mapfile -t presets < <(cmake --list-presets=configure | sed -nE 's/^  "([^"]+)".*/\1/p')
 builds=("$@")
-[[ ${#builds[@]} -eq 0 ]] && builds=(gcc asan aarch64 libcxx device tsan musl musl-aarch64)
-gtest_src=-DCAM_GTEST_SOURCE=/usr/src/googletest
-declare -A config=(
-  [gcc]="-DCAM_BUILD_BENCH=ON"
-  [asan]="-DCAM_SANITIZE=ON"
-  [aarch64]="-DCMAKE_TOOLCHAIN_FILE=$root/cmake/toolchains/aarch64-linux-gnu.cmake $gtest_src"
-  [libcxx]="-DCMAKE_TOOLCHAIN_FILE=$root/cmake/toolchains/clang-libcxx.cmake $gtest_src"
-  [device]="-DCMAKE_TOOLCHAIN_FILE=$root/cmake/toolchains/aarch64-libcxx.cmake $gtest_src"
-  [tsan]="-DCAM_TSAN=ON"
-  [musl]="-DCMAKE_TOOLCHAIN_FILE=$root/cmake/toolchains/musl-x86_64.cmake"
-  [musl-aarch64]="-DCMAKE_TOOLCHAIN_FILE=$root/cmake/toolchains/musl-aarch64.cmake"
-)
-# The musl runs build the runtime alone with its C tests, not the whole product.
-declare -A project=([musl]=tests/bounded/libc [musl-aarch64]=tests/bounded/libc)
-# The ThreadSanitizer build runs the tests that use several threads.
-declare -A selection=([tsan]="-L threads")
-# Sanitizer reports fail the test that triggered them.
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+[[ ${#builds[@]} -eq 0 ]] && builds=("${presets[@]}")
+for name in "${builds[@]}"; do
+  printf '%s\n' "${presets[@]}" | grep -qxF -- "$name" || { echo "unknown build: $name" >&2; exit 2; }
+done
 
 sources() { git ls-files -- camera bounded platform tools tests bench fuzz | grep -E '\.(c|cpp|h)$'; }
 
@@ -43,18 +31,20 @@ passed=0
 failed=0
 summary=()
 for name in "${builds[@]}"; do
-  [[ -n "${config[$name]+x}" ]] || { echo "unknown build: $name" >&2; exit 2; }
   dir="build/$name"
-  mkdir -p "$dir"
+  mkdir -p build
   start=$SECONDS
   echo "== build $name"
-  # shellcheck disable=SC2086
-  cmake -S "${project[$name]:-.}" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCAM_WERROR=ON ${config[$name]} >"$dir.configure.log" 2>&1 \
-    || { cat "$dir.configure.log"; exit 1; }
-  ninja -C "$dir" -j "$jobs"
+  fresh=()
+  # A tree configured from another source folder (the musl trees once were) starts afresh.
+  if [[ -f $dir/CMakeCache.txt ]] && ! grep -qxF "CMAKE_HOME_DIRECTORY:INTERNAL=$(pwd -P)" "$dir/CMakeCache.txt"; then
+    fresh=(--fresh)
+  fi
+  cmake --preset "$name" "${fresh[@]}" >"$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; exit 1; }
+  cmake --build --preset "$name" -j "$jobs"
   log="$dir.ctest.log"
   status=0
-  (cd "$dir" && ctest -j "$jobs" --output-on-failure --timeout 600 ${selection[$name]:-}) >"$log" 2>&1 || status=1
+  ctest --preset "$name" -j "$jobs" >"$log" 2>&1 || status=1
   grep -E -v '^ *(Start +[0-9]+|[0-9]+/[0-9]+ Test +#)' "$log" || true
   line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" || true)
   if [[ -n "$line" ]]; then
