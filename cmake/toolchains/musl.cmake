@@ -1,8 +1,9 @@
-# The runtime alone on musl, for the architecture CAM_MUSL_ARCH (set by the
-# file that includes this one). C is compiled and every program linked, statically,
-# by GCC with musl's specs file; the runtime's C++ sources are compiled by clang
-# against musl's headers and the header-only parts of libc++. The runtime needs
-# no C++ library at run time, so none is linked: a C link fails if it did.
+# The runtime alone on musl (the CAM_RUNTIME_ALONE builds), for the architecture
+# CAM_MUSL_ARCH (set by the file that includes this one). C is compiled and every
+# program linked, statically, by GCC with musl's specs file, which also links the
+# shared runtime against musl's libc.so; the runtime's C++ sources are compiled by
+# clang against musl's headers and the header-only parts of libc++. The runtime
+# needs no C++ library at run time, so none is linked: a C link fails if it did.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR ${CAM_MUSL_ARCH})
 set(musl_triple ${CAM_MUSL_ARCH}-linux-musl)
