@@ -14,8 +14,14 @@ cd "$root"
 
 jobs=${JOBS:-$(nproc)}
 # A build's configure, build and test presets share its name and hold its options, its tests'
-# selection and its sanitizer settings; its tree is build/NAME.
-mapfile -t presets < <(cmake --list-presets=configure | sed -nE 's/^  "([^"]+)".*/\1/p')
+# selection and its sanitizer settings; its tree is build/NAME. The builds are the configure
+# presets of CMakePresets.json alone, listed from a copy of it: a CMakeUserPresets.json beside it
+# holds a developer's own, which are no builds of this command.
+listing=$(mktemp -d)
+cp CMakePresets.json "$listing"
+mapfile -t presets < <(cmake -S "$listing" --list-presets=configure | sed -nE 's/^  "([^"]+)".*/\1/p')
+rm -rf "$listing"
+[[ ${#presets[@]} -gt 0 ]] || { echo "no configure presets in CMakePresets.json" >&2; exit 2; }
 builds=("$@")
 [[ ${#builds[@]} -eq 0 ]] && builds=("${presets[@]}")
 for name in "${builds[@]}"; do
