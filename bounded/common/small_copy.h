@@ -97,21 +97,21 @@ inline bool SecWordAligned(const void *p)
     return (reinterpret_cast<uintptr_t>(p) & 7) == 0;
 }
 
-// Volatile stores keep these loops byte loops: a compiler may turn a plain one into a call to
-// memcpy, memmove or memset, the call the inline paths exist to avoid.
+// The empty asm hides the index from the optimiser, which would otherwise turn these byte loops into
+// a call to memcpy, memmove or memset: the call the inline paths exist to avoid.
 inline void SecCopyBytes(unsigned char *dest, const unsigned char *src, size_t count)
 {
-    volatile unsigned char *d = dest;
     for (size_t i = 0; i < count; ++i) {
-        d[i] = src[i];
+        dest[i] = src[i];
+        __asm__("" : "+r"(i));
     }
 }
 
 inline void SecFillBytes(unsigned char *dest, unsigned char fill, size_t count)
 {
-    volatile unsigned char *d = dest;
     for (size_t i = 0; i < count; ++i) {
-        d[i] = fill;
+        dest[i] = fill;
+        __asm__("" : "+r"(i));
     }
 }
 
