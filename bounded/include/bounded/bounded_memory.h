@@ -63,8 +63,10 @@ static inline int SecMemsetFits(const void *dest, size_t destSize, size_t count,
  * a few moves); every other case goes to the exported function, which classifies it, so the
  * results are the same. &memcpy_s, (memcpy_s)(...) and dlsym reach the exported functions;
  * defining BOUNDED_NO_INLINE turns the path off. Where the compiler knows the size of the
- * destination object, a destSize larger than it is diagnosed when optimising. */
-#if defined(__GNUC__) && !defined(BOUNDED_NO_INLINE)
+ * destination object, a destSize larger than it is diagnosed. The path is taken only when
+ * optimising: unoptimised, the untaken copy of a refused call would draw the compiler's overflow
+ * warnings, and the path would save nothing. */
+#if defined(__GNUC__) && defined(__OPTIMIZE__) && !defined(BOUNDED_NO_INLINE)
 
 #define BOUNDED_ALWAYS_INLINE static inline __attribute__((always_inline))
 
