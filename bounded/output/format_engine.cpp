@@ -604,18 +604,13 @@ private:
 
 } // namespace
 
-template <typename CharT> int FormatText(CharT *dest, int destSize, const CharT *format, va_list *args)
+template <typename CharT> int RunEngine(CharT *dest, int destSize, const CharT *format, va_list *args)
 {
-    if constexpr (sizeof(CharT) == 1) {
-        if (IsLoneDouble(format)) {
-            return FormatLoneDouble(dest, destSize, format, args);
-        }
-    }
     FormatEngine<CharT> engine(dest, destSize, args);
     return engine.Run(format);
 }
 
-template int FormatText<char>(char *, int, const char *, va_list *);
-template int FormatText<wchar_t>(wchar_t *, int, const wchar_t *, va_list *);
+template int RunEngine<char>(char *, int, const char *, va_list *);
+template int RunEngine<wchar_t>(wchar_t *, int, const wchar_t *, va_list *);
 
 } // namespace bounded::output

@@ -2,8 +2,6 @@
 #ifndef BOUNDED_OUTPUT_FORMAT_FLOAT_H
 #define BOUNDED_OUTPUT_FORMAT_FLOAT_H
 
-#include <array>
-#include <cstdarg>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +9,6 @@
 #include "format_digits.h"
 #include "format_directive.h"
 #include "format_tables.h"
-#include "output_sink.h"
 
 namespace bounded::output {
 
@@ -176,54 +173,6 @@ private:
 template <typename Value> int SecFormatFloat(char *buffer, size_t size, const char *format, Value value)
 {
     return std::snprintf(buffer, size, format, value);
-}
-
-/* Reads up to `most` decimal digits; false when a further digit follows. */
-inline bool SkipShortNumber(const char *&p, int most)
-{
-    for (int n = 0; n < most && *p >= '0' && *p <= '9'; ++n) {
-        ++p;
-    }
-    return !(*p >= '0' && *p <= '9');
-}
-
-/* A format that is one double directive (after its '%': at most four flags, a width and a precision of
- * at most two digits, no size letter but 'l') reads the same to the platform as to the engine, and the
- * engine would format it in scratch from a copy on the stack. */
-inline bool IsLoneDouble(const char *format)
-{
-    /* One lookup turns away the formats of other conversions (their first character cannot follow). */
-    static constexpr auto mayFollowPercent = [] {
-        std::array<bool, 256> table{};
-        for (const char *c = "-+ #0123456789.leEfFgG"; *c != '\0'; ++c) {
-            table[static_cast<unsigned char>(*c)] = true;
-        }
-        return table;
-    }();
-    if (format[0] != '%' || !mayFollowPercent[static_cast<unsigned char>(format[1])]) {
-        return false;
-    }
-    const char *p = format + 1;
-    for (int n = 0; n < 4 && (*p == '-' || *p == '+' || *p == ' ' || *p == '#' || *p == '0'); ++n) {
-        ++p;
-    }
-    if (!SkipShortNumber(p, 2) || (*p == '.' && !SkipShortNumber(++p, 2))) {
-        return false;
-    }
-    p += *p == 'l' ? 1 : 0;
-    return (*p == 'e' || *p == 'E' || *p == 'f' || *p == 'F' || *p == 'g' || *p == 'G') && p[1] == '\0';
-}
-
-/* The platform prints straight into the destination the text the engine would copy from it, and cuts it
- * where the engine would. A platform failure prints nothing, as in the engine. */
-inline int FormatLoneDouble(char *dest, int destSize, const char *format, va_list *args)
-{
-    int len = std::vsnprintf(dest, static_cast<size_t>(destSize), format, *args);
-    if (len < 0) {
-        dest[0] = '\0';
-        return 0;
-    }
-    return len < destSize ? len : SEC_FMT_TRUNCATED;
 }
 
 } // namespace bounded::output
