@@ -561,8 +561,8 @@ private:
         return true;
     }
 
-    /* The platform formats the value with the caller's flags and the engine's width and precision; its
-     * text is copied as it is. */
+    /* The platform formats the value from a copy of the directive as the engine read it; its text is
+     * copied as it is. */
     bool ConvertFloat(const CharT *letter)
     {
         if (dir_.precision < 0) {
