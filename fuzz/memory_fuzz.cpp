@@ -1,7 +1,8 @@
 // Memory functions on random sizes, counts, null pointers and overlaps inside
 // one guarded arena. Each call is compared, result and every byte of the arena,
 // with a model of the functions' rules; the inline-copy variants must also
-// agree with the plain functions they stand in for.
+// agree with the plain functions they stand in for. Copy, Move and Set go through
+// the header's inline path, the *Exported ops to the exported functions.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +16,21 @@ namespace {
 
 constexpr size_t kMaxArena = 600;
 
-enum class Op { Copy, Move, Set, WideCopy, WideMove, CopyAsm, CopyTc, SetAsm, SetTc, Count };
+enum class Op {
+    Copy,
+    Move,
+    Set,
+    WideCopy,
+    WideMove,
+    CopyAsm,
+    CopyTc,
+    SetAsm,
+    SetTc,
+    CopyExported,
+    MoveExported,
+    SetExported,
+    Count
+};
 
 struct Call {
     Op op;
@@ -125,13 +140,16 @@ int Model(const Call &c, GuardedArena<uint8_t> &arena)
     switch (c.op) {
     case Op::Copy:
     case Op::CopyAsm:
+    case Op::CopyExported:
         return ModelCopy(c, true, dest);
     case Op::CopyTc:
         return ModelCopy(c, false, dest);
     case Op::Move:
+    case Op::MoveExported:
         return ModelMove(c, dest, image(c.src));
     case Op::Set:
     case Op::SetAsm:
+    case Op::SetExported:
         return ModelSet(c, true, dest);
     case Op::SetTc:
         return ModelSet(c, false, dest);
@@ -168,6 +186,12 @@ int Run(const Call &c)
         return memset_sOptAsm(c.dest, c.destSize, c.fill, c.count);
     case Op::SetTc:
         return memset_sOptTc(c.dest, c.destSize, c.fill, c.count);
+    case Op::CopyExported:
+        return (memcpy_s)(c.dest, c.destSize, c.src, c.count);
+    case Op::MoveExported:
+        return (memmove_s)(c.dest, c.destSize, c.src, c.count);
+    case Op::SetExported:
+        return (memset_s)(c.dest, c.destSize, c.fill, c.count);
     case Op::Count:
         break;
     }
@@ -181,7 +205,7 @@ bool IsWide(Op op)
 
 bool IsSet(Op op)
 {
-    return op == Op::Set || op == Op::SetAsm || op == Op::SetTc;
+    return op == Op::Set || op == Op::SetAsm || op == Op::SetTc || op == Op::SetExported;
 }
 
 [[noreturn]] void Fail(const char *what, const Call &c, int got, int want)

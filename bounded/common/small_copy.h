@@ -85,6 +85,10 @@ template <size_t... I>
 [[gnu::always_inline]] inline void SecFillCase(unsigned char *dest, uint64_t pattern, size_t count,
                                                std::index_sequence<I...>)
 {
+    // The caller has bounded the count: without this the table would be range-checked a second time.
+    if (count >= sizeof...(I)) {
+        __builtin_unreachable();
+    }
     (void)((count == I && (SecFillFixed<I>(dest, pattern), true)) || ...);
 }
 
@@ -93,21 +97,21 @@ inline bool SecWordAligned(const void *p)
     return (reinterpret_cast<uintptr_t>(p) & 7) == 0;
 }
 
-// Volatile stores keep these loops byte loops: a compiler may turn a plain one into a call to
-// memcpy, memmove or memset, the call the inline paths exist to avoid.
+// The empty asm hides the index from the optimiser, which would otherwise turn these byte loops into
+// a call to memcpy, memmove or memset: the call the inline paths exist to avoid.
 inline void SecCopyBytes(unsigned char *dest, const unsigned char *src, size_t count)
 {
-    volatile unsigned char *d = dest;
     for (size_t i = 0; i < count; ++i) {
-        d[i] = src[i];
+        dest[i] = src[i];
+        __asm__("" : "+r"(i));
     }
 }
 
 inline void SecFillBytes(unsigned char *dest, unsigned char fill, size_t count)
 {
-    volatile unsigned char *d = dest;
     for (size_t i = 0; i < count; ++i) {
-        d[i] = fill;
+        dest[i] = fill;
+        __asm__("" : "+r"(i));
     }
 }
 
@@ -123,15 +127,19 @@ inline void SecFillBytes(unsigned char *dest, unsigned char fill, size_t count)
     SecCopyBytes(d, s, count);
 }
 
-// Fills count bytes, 0 <= count <= kSecFillInlineMax; only the two commonest fill values get words.
+// Fills count bytes, 0 <= count <= kSecFillInlineMax; only the two commonest fill values get words,
+// each its own table, so that the pattern is a constant of the stores.
 [[gnu::always_inline]] inline void SecFillSmall(void *dest, int fill, size_t count)
 {
     auto *d = static_cast<unsigned char *>(dest);
-    if (SecWordAligned(d) && (fill == 0 || fill == 255)) {
-        SecFillCase(d, fill == 0 ? 0 : ~uint64_t{0}, count, std::make_index_sequence<kSecFillInlineMax + 1>{});
-        return;
+    constexpr auto cases = std::make_index_sequence<kSecFillInlineMax + 1>{};
+    if (SecWordAligned(d) && fill == 0) {
+        SecFillCase(d, 0, count, cases);
+    } else if (SecWordAligned(d) && fill == 255) {
+        SecFillCase(d, ~uint64_t{0}, count, cases);
+    } else {
+        SecFillBytes(d, static_cast<unsigned char>(fill), count);
     }
-    SecFillBytes(d, static_cast<unsigned char>(fill), count);
 }
 
 } // namespace bounded

@@ -42,22 +42,23 @@ constexpr wchar_t wStrNullString[] = L"(null)";
 constexpr char strNullPointer[] = "(nil)";
 
 template <typename CharT> struct FormatDirective {
-    const char *digitTable = upperDigits;
+    /* Each '%' resets what Open() names; the rest is set by the conversion that reads it. */
+    const char *digitTable;
     union {
         const char *narrow;
         const wchar_t *wide;
-    } outText{nullptr};
-    int outLen = 0;
-    bool outIsWide = false;
-    int base = 10;
-    unsigned flags = 0;
-    int width = 0;
-    int precision = 0;
-    bool widthFromArgs = false;
-    bool precisionFromArgs = false;
-    int padLen = 0;
-    int leadLen = 0;
-    CharT lead[2] = {};
+    } outText;
+    int outLen;
+    bool outIsWide;
+    int base;
+    unsigned flags;
+    int width;
+    int precision;
+    bool widthFromArgs;
+    bool precisionFromArgs;
+    int padLen;
+    int leadLen;
+    CharT lead[2];
     /* Digits are built backwards from the end; a single character sits at the start. */
     union {
         char text[SEC_FMT_SCRATCH_LEN];

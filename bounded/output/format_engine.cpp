@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/text_traits.h"
+#include "format_digits.h"
 #include "format_directive.h"
 #include "format_float.h"
 #include "format_tables.h"
@@ -12,10 +13,6 @@
 
 namespace bounded::output {
 namespace {
-
-constexpr char decimalPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                                "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                                "8081828384858687888990919293949596979899";
 
 constexpr bool IsInt64Conversion(int c)
 {
@@ -61,6 +58,9 @@ private:
         directiveStart_ = p;
         lengthStart_ = nullptr;
         dir_.Open();
+        if (const CharT *letter = DecodeCommonShape(p + 1)) {
+            return Convert(letter) ? letter + 1 : nullptr;
+        }
         ParseState state = ST_PERCENT;
         for (++p; *p != CharT{0}; ++p) {
             ParseState next = NextState(state, ClassOf(*p));
@@ -93,6 +93,50 @@ private:
             state = next;
         }
         return nullptr;
+    }
+
+    /* The commonest directives, read without the tables: at most one '-' or '0' flag, a width below 100,
+     * 'l' or 'll', then d i u x X s c p. Returns the conversion letter with the directive record set as
+     * the tables would set it, or null, the record untouched, for every other shape. */
+    const CharT *DecodeCommonShape(const CharT *p)
+    {
+        if (IsCommonConversion(*p)) {
+            return p;
+        }
+        unsigned flags = 0;
+        if (*p == CharT{'-'} || *p == CharT{'0'}) {
+            flags = *p++ == CharT{'-'} ? FMT_LEFT : FMT_ZERO;
+        }
+        int width = 0;
+        if (*p >= CharT{'1'} && *p <= CharT{'9'}) {
+            width = static_cast<int>(*p++ - CharT{'0'});
+            if (*p >= CharT{'0'} && *p <= CharT{'9'}) {
+                width = width * 10 + static_cast<int>(*p++ - CharT{'0'});
+            }
+        }
+        const CharT *length = nullptr;
+        if (*p == CharT{'l'}) {
+            length = p++;
+            flags |= *p == CharT{'l'} ? FMT_LONG_LONG : FMT_LONG;
+            p += *p == CharT{'l'} ? 1 : 0;
+        }
+        if (!IsCommonConversion(*p)) {
+            return nullptr;
+        }
+        dir_.flags = flags;
+        dir_.width = width;
+        lengthStart_ = length;
+        return p;
+    }
+
+    static constexpr std::uint64_t LetterBit(char c) { return std::uint64_t{1} << (c - 'X'); }
+
+    static constexpr bool IsCommonConversion(CharT c)
+    {
+        constexpr std::uint64_t letters = LetterBit('X') | LetterBit('c') | LetterBit('d') | LetterBit('i') |
+                                          LetterBit('p') | LetterBit('s') | LetterBit('u') | LetterBit('x');
+        auto offset = static_cast<std::uint64_t>(c) - std::uint64_t{'X'};
+        return offset < 64 && ((letters >> offset) & 1) != 0;
     }
 
     void ParseFlag(CharT c)
@@ -237,7 +281,7 @@ private:
         return ST_LITERAL;
     }
 
-    bool Convert(const CharT *p)
+    [[gnu::always_inline]] bool Convert(const CharT *p)
     {
         switch (*p) {
         case 'd':
@@ -293,18 +337,18 @@ private:
     {
         bool isSigned = dir_.Has(FMT_SIGNED);
         std::int64_t value;
-        if (dir_.Has(FMT_POINTER)) {
+        if (!dir_.Has(FMT_POINTER | FMT_ANY_64BIT | FMT_CHAR | FMT_SHORT)) {
+            value = isSigned ? va_arg(*args_, int) : static_cast<std::int64_t>(va_arg(*args_, unsigned));
+        } else if (dir_.Has(FMT_POINTER)) {
             value = static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(va_arg(*args_, void *)));
         } else if (TakesWideInteger()) {
             value = TakeWide(isSigned);
         } else if (dir_.Has(FMT_CHAR)) {
             int arg = va_arg(*args_, int);
             value = isSigned ? static_cast<signed char>(arg) : static_cast<unsigned char>(arg);
-        } else if (dir_.Has(FMT_SHORT)) {
+        } else {
             int arg = va_arg(*args_, int);
             value = isSigned ? static_cast<short>(arg) : static_cast<unsigned short>(arg);
-        } else {
-            value = isSigned ? va_arg(*args_, int) : static_cast<std::int64_t>(va_arg(*args_, unsigned));
         }
         auto magnitude = static_cast<std::uint64_t>(value);
         if (isSigned && value < 0) {
@@ -327,90 +371,61 @@ private:
         dir_.base = base;
         dir_.digitTable = digits;
         std::uint64_t magnitude = TakeMagnitude();
-        char *end = dir_.scratch.text + SEC_FMT_SCRATCH_LEN;
-        char *first = WriteDigits(magnitude, end);
         if (magnitude == 0) {
             dir_.leadLen = 0;
+            if (dir_.Has(FMT_POINTER)) {
+                return SecNumberCompatZero();
+            }
         }
-        first = ApplyPrecision(first, end);
-        if (dir_.Has(FMT_OCTAL_ZERO) && (first == end || *first != '0')) {
-            *--first = '0';
-        }
-        dir_.SetNarrowText(first, static_cast<int>(end - first));
+        int digitCount = CountDigits(magnitude, base);
+        int zeros = LeadingZeros(digitCount);
         if (dir_.Has(FMT_SIGNED)) {
             ApplySign();
         }
-        SecNumberCompatZero(magnitude);
-        return EmitField();
+        return EmitNumber(magnitude, digitCount, zeros);
     }
 
-    /* Digits of the magnitude, backwards from end; none for 0. */
-    char *WriteDigits(std::uint64_t magnitude, char *end) const
+    /* Zeros ahead of the digits: those of the precision (or the one digit of a 0 without one), and the
+     * '0' that '%#o' puts in front of a number that does not begin with one. */
+    int LeadingZeros(int digitCount)
     {
-        char *p = end;
-        const char *digits = dir_.digitTable;
-        switch (dir_.base) {
-        case 16:
-            for (; magnitude != 0; magnitude >>= 4) {
-                *--p = digits[magnitude & 15];
+        int zeros = digitCount == 0 ? 1 : 0;
+        if (dir_.precision >= 0) {
+            if (!dir_.Has(FMT_POINTER)) {
+                dir_.flags &= ~FMT_ZERO;
             }
-            break;
-        case 8:
-            for (; magnitude != 0; magnitude >>= 3) {
-                *--p = digits[magnitude & 7];
+            if (dir_.precision > SEC_FMT_SCRATCH_LEN) {
+                dir_.precision = SEC_FMT_SCRATCH_LEN;
             }
-            break;
-        default:
-            p = WriteDecimal(magnitude, p);
-            break;
+            zeros = dir_.precision > digitCount ? dir_.precision - digitCount : 0;
         }
-        return p;
+        if (dir_.Has(FMT_OCTAL_ZERO) && zeros == 0) {
+            zeros = 1;
+        }
+        return zeros;
     }
 
-    /* Two digits per division, and 32-bit divisions once the value allows them. */
-    static char *WriteDecimal(std::uint64_t magnitude, char *p)
+    /* The number goes straight into the destination when the whole field fits; otherwise it is built
+     * in scratch and stored as far as it goes. */
+    bool EmitNumber(std::uint64_t magnitude, int digitCount, int zeros)
     {
-        for (; magnitude > UINT32_MAX; magnitude /= 100) {
-            p = WriteTwoDigits(static_cast<unsigned>(magnitude % 100), p);
+        dir_.outLen = zeros + digitCount;
+        size_t pad = PadLength();
+        if (CharT *at = sink_.Claim(pad + static_cast<size_t>(dir_.leadLen + dir_.outLen))) {
+            ClaimedOutput<CharT> out{at};
+            return WriteField(out, pad, [&](ClaimedOutput<CharT> &o) {
+                o.Fill(CharT{'0'}, static_cast<size_t>(zeros));
+                o.next += digitCount;
+                WriteDigits(magnitude, dir_.base, dir_.digitTable, o.next);
+                return true;
+            });
         }
-        auto small = static_cast<std::uint32_t>(magnitude);
-        for (; small >= 100; small /= 100) {
-            p = WriteTwoDigits(small % 100, p);
-        }
-        if (small >= 10) {
-            return WriteTwoDigits(small, p);
-        }
-        if (small != 0) {
-            *--p = static_cast<char>('0' + small);
-        }
-        return p;
-    }
-
-    static char *WriteTwoDigits(unsigned pair, char *p)
-    {
-        p -= 2;
-        std::memcpy(p, &decimalPairs[pair * 2], 2);
-        return p;
-    }
-
-    char *ApplyPrecision(char *first, const char *end)
-    {
-        if (dir_.precision < 0) {
-            if (first == end) {
-                *--first = '0';
-            }
-            return first;
-        }
-        if (!dir_.Has(FMT_POINTER)) {
-            dir_.flags &= ~FMT_ZERO;
-        }
-        if (dir_.precision > SEC_FMT_SCRATCH_LEN) {
-            dir_.precision = SEC_FMT_SCRATCH_LEN;
-        }
-        while (end - first < dir_.precision) {
-            *--first = '0';
-        }
-        return first;
+        char *end = dir_.scratch.text + SEC_FMT_SCRATCH_LEN;
+        WriteDigits(magnitude, dir_.base, dir_.digitTable, end);
+        char *first = end - dir_.outLen;
+        std::memset(first, '0', static_cast<size_t>(zeros));
+        dir_.SetNarrowText(first, dir_.outLen);
+        return WriteField(sink_, pad, [this](OutputSink<CharT> &sink) { return WriteText(sink); });
     }
 
     void ApplySign()
@@ -425,12 +440,11 @@ private:
     }
 
     /* A null pointer prints as "(nil)". */
-    void SecNumberCompatZero(std::uint64_t magnitude)
+    bool SecNumberCompatZero()
     {
-        if (dir_.Has(FMT_POINTER) && magnitude == 0) {
-            dir_.SetNarrowText(strNullPointer, 5);
-            dir_.flags &= ~FMT_ZERO;
-        }
+        dir_.SetNarrowText(strNullPointer, 5);
+        dir_.flags &= ~FMT_ZERO;
+        return EmitField();
     }
 
     bool ConvertCharacter()
@@ -489,22 +503,27 @@ private:
      * it ends the call as a text that does not fit. */
     static int TextLength(size_t len) { return len > INT32_MAX ? INT32_MAX : static_cast<int>(len); }
 
-    /* A field that fits whole and needs no conversion is stored under one claim of room. */
-    bool EmitField()
+    size_t PadLength()
     {
         dir_.padLen = dir_.width - (dir_.outLen + dir_.leadLen);
-        size_t pad = dir_.padLen > 0 ? static_cast<size_t>(dir_.padLen) : 0;
-        if (dir_.outIsWide == (sizeof(CharT) != 1)) {
-            CharT *at = sink_.Claim(pad + static_cast<size_t>(dir_.leadLen + dir_.outLen));
-            if (at != nullptr) {
-                ClaimedOutput<CharT> out{at};
-                return WriteField(out, pad);
-            }
-        }
-        return WriteField(sink_, pad);
+        return dir_.padLen > 0 ? static_cast<size_t>(dir_.padLen) : 0;
     }
 
-    template <typename Out> bool WriteField(Out &out, size_t pad)
+    /* A text field of the engine's own width is stored under one claim of room when it fits whole. */
+    bool EmitField()
+    {
+        size_t pad = PadLength();
+        if (dir_.outIsWide == (sizeof(CharT) != 1)) {
+            if (CharT *at = sink_.Claim(pad + static_cast<size_t>(dir_.leadLen + dir_.outLen))) {
+                ClaimedOutput<CharT> out{at};
+                return WriteField(out, pad, [this](ClaimedOutput<CharT> &o) { return CopyText(o); });
+            }
+        }
+        return WriteField(sink_, pad, [this](OutputSink<CharT> &sink) { return WriteText(sink); });
+    }
+
+    /* Pads and lead around the text that `text` writes. */
+    template <typename Out, typename Text> bool WriteField(Out &out, size_t pad, Text &&text)
     {
         if (pad > 0 && !dir_.Has(FMT_LEFT | FMT_ZERO)) {
             out.Fill(CharT{' '}, pad);
@@ -516,7 +535,7 @@ private:
         if (pad > 0 && (dir_.flags & (FMT_LEFT | FMT_ZERO)) == FMT_ZERO) {
             out.Fill(CharT{'0'}, pad);
         }
-        if (!WriteText(out)) {
+        if (!text(out)) {
             return false;
         }
         if (pad > 0 && dir_.Has(FMT_LEFT)) {
@@ -532,7 +551,7 @@ private:
     }
 
     /* Claimed room holds text of the engine's own width. */
-    bool WriteText(ClaimedOutput<CharT> &out)
+    bool CopyText(ClaimedOutput<CharT> &out)
     {
         if constexpr (sizeof(CharT) == 1) {
             out.Copy(dir_.outText.narrow, static_cast<size_t>(dir_.outLen));
@@ -542,21 +561,21 @@ private:
         return true;
     }
 
-    /* The platform formats the value with the caller's flags and the engine's width and precision; its
-     * text is copied as it is. */
+    /* The platform formats the value from a copy of the directive as the engine read it; its text is
+     * copied as it is. */
     bool ConvertFloat(const CharT *letter)
     {
         if (dir_.precision < 0) {
             dir_.precision = 6;
         }
-        return dir_.Has(FMT_LONG_DOUBLE) ? FormatFloat(letter, va_arg(*args_, long double))
-                                         : FormatFloat(letter, va_arg(*args_, double));
+        return dir_.Has(FMT_LONG_DOUBLE) ? FormatFloat<long double>(letter) : FormatFloat<double>(letter);
     }
 
     /* The value is taken before anything can fail, so a directive that cannot be served leaves later
      * directives their own arguments; it fails the call rather than vanish from the text. */
-    template <typename Value> bool FormatFloat(const CharT *letter, Value value)
+    template <typename Value> bool FormatFloat(const CharT *letter)
     {
+        Value value = va_arg(*args_, Value);
         size_t size = FloatBufferSize(dir_.precision, dir_.width, dir_.Has(FMT_LONG_DOUBLE));
         if (size == 0) {
             return false;
@@ -585,18 +604,13 @@ private:
 
 } // namespace
 
-template <typename CharT> int FormatText(CharT *dest, int destSize, const CharT *format, va_list *args)
+template <typename CharT> int RunEngine(CharT *dest, int destSize, const CharT *format, va_list *args)
 {
-    if constexpr (sizeof(CharT) == 1) {
-        if (IsLoneDouble(format)) {
-            return FormatLoneDouble(dest, destSize, format, args);
-        }
-    }
     FormatEngine<CharT> engine(dest, destSize, args);
     return engine.Run(format);
 }
 
-template int FormatText<char>(char *, int, const char *, va_list *);
-template int FormatText<wchar_t>(wchar_t *, int, const wchar_t *, va_list *);
+template int RunEngine<char>(char *, int, const char *, va_list *);
+template int RunEngine<wchar_t>(wchar_t *, int, const wchar_t *, va_list *);
 
 } // namespace bounded::output

@@ -2,15 +2,13 @@
 #ifndef BOUNDED_OUTPUT_FORMAT_FLOAT_H
 #define BOUNDED_OUTPUT_FORMAT_FLOAT_H
 
-#include <array>
-#include <cstdarg>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 
+#include "format_digits.h"
 #include "format_directive.h"
 #include "format_tables.h"
-#include "output_sink.h"
 
 namespace bounded::output {
 
@@ -58,23 +56,16 @@ private:
     bool owned_;
 };
 
-/* Characters needed for n in decimal. */
-constexpr size_t DecimalLength(int n)
+/* Decimal digits of a width or precision, none for 0 (a '.' alone is precision 0). */
+inline size_t DecimalLength(int n)
 {
-    size_t len = 1;
-    for (; n >= 10; n /= 10) {
-        ++len;
-    }
-    return len;
+    return static_cast<size_t>(CountDigits(static_cast<unsigned>(n), 10));
 }
 
-/* Writes n in decimal and returns the end. */
 inline char *AppendDecimal(char *out, int n)
 {
     char *end = out + DecimalLength(n);
-    for (char *p = end; p != out; n /= 10) {
-        *--p = static_cast<char>('0' + n % 10);
-    }
+    WriteDecimal(static_cast<std::uint64_t>(n), end);
     return end;
 }
 
@@ -90,30 +81,40 @@ template <typename CharT, typename Fn> void ForEachFlag(const CharT *begin, cons
     }
 }
 
-/* The directive text handed to the platform formatter: the caller's flag characters, then the width and
- * precision the engine decided (digits it ignored, or a width it restarted, never reach the platform),
- * and only the size letter that matches the value passed with it. */
+/* True when a flag stands after a width digit: the engine then starts the width afresh ('%5-3f' is 3
+ * wide), where the platform would not read the directive at all. */
+template <typename CharT> bool FlagAfterDigit(const CharT *begin, const CharT *end)
+{
+    bool digit = false;
+    for (const CharT *c = begin; c != end; ++c) {
+        CharClass cls = ClassOf(*c);
+        if (cls == CL_FLAG && digit) {
+            return true;
+        }
+        digit = cls == CL_DIGIT || (digit && cls == CL_ZERO);
+    }
+    return false;
+}
+
+/* The directive text handed to the platform formatter, with only the size letter that matches the
+ * value passed with it. The caller's flags, width and precision go as written when the platform reads
+ * them as the engine did; after a '*' or a restarted width they are the caller's flag characters and
+ * the width and precision the engine decided, so digits it ignored never reach the platform. */
 template <typename CharT> class DirectiveCopy {
 public:
-    /* The flags stand between `percent` and `flagsEnd` (the first size letter, or the conversion letter);
-     * `dir` holds what the engine made of the directive, its precision already defaulted. */
+    /* The flags, width and precision stand between `percent` and `flagsEnd` (the first size letter, or
+     * the conversion letter); `dir` holds what the engine made of them, its precision defaulted. */
     DirectiveCopy(const CharT *percent, const CharT *flagsEnd, const CharT *letter, const FormatDirective<CharT> &dir)
-        : flagsBegin_(percent + 1), flagsEnd_(flagsEnd), buffer_(local_, sizeof local_, Length(dir) + 1)
+        : flagsBegin_(percent + 1), flagsEnd_(flagsEnd),
+          asWritten_(!dir.widthFromArgs && !dir.precisionFromArgs && !FlagAfterDigit(flagsBegin_, flagsEnd_)),
+          buffer_(local_, sizeof local_, Length(dir) + 1)
     {
         char *out = buffer_.Data();
         if (out == nullptr) {
             return;
         }
         *out++ = '%';
-        ForEachFlag(flagsBegin_, flagsEnd_, [&out](CharT c) { *out++ = static_cast<char>(c); });
-        if (leftFromWidth_) {
-            *out++ = '-';
-        }
-        if (dir.width > 0) {
-            out = AppendDecimal(out, dir.width);
-        }
-        *out++ = '.';
-        out = AppendDecimal(out, dir.precision);
+        out = asWritten_ ? CopyAsWritten(out) : WriteDecided(out, dir);
         if (dir.Has(FMT_LONG_DOUBLE)) {
             *out++ = 'L';
         }
@@ -127,6 +128,10 @@ private:
     /* Characters of the copy without its zero; notes a left justification that no '-' flag spells. */
     size_t Length(const FormatDirective<CharT> &dir)
     {
+        size_t ends = 1 + (dir.Has(FMT_LONG_DOUBLE) ? 1 : 0) + 1;
+        if (asWritten_) {
+            return static_cast<size_t>(flagsEnd_ - flagsBegin_) + ends;
+        }
         size_t flags = 0;
         bool minus = false;
         ForEachFlag(flagsBegin_, flagsEnd_, [&](CharT c) {
@@ -134,12 +139,31 @@ private:
             minus = minus || c == CharT{'-'};
         });
         leftFromWidth_ = dir.Has(FMT_LEFT) && !minus;
-        return 1 + flags + (leftFromWidth_ ? 1 : 0) + (dir.width > 0 ? DecimalLength(dir.width) : 0) + 1 +
-               DecimalLength(dir.precision) + (dir.Has(FMT_LONG_DOUBLE) ? 1 : 0) + 1;
+        return flags + (leftFromWidth_ ? 1 : 0) + DecimalLength(dir.width) + 1 + DecimalLength(dir.precision) + ends;
+    }
+
+    char *CopyAsWritten(char *out) const
+    {
+        for (const CharT *c = flagsBegin_; c != flagsEnd_; ++c) {
+            *out++ = static_cast<char>(*c);
+        }
+        return out;
+    }
+
+    char *WriteDecided(char *out, const FormatDirective<CharT> &dir) const
+    {
+        ForEachFlag(flagsBegin_, flagsEnd_, [&out](CharT c) { *out++ = static_cast<char>(c); });
+        if (leftFromWidth_) {
+            *out++ = '-';
+        }
+        out = AppendDecimal(out, dir.width);
+        *out++ = '.';
+        return AppendDecimal(out, dir.precision);
     }
 
     const CharT *flagsBegin_;
     const CharT *flagsEnd_;
+    bool asWritten_;
     bool leftFromWidth_ = false;
     char local_[SEC_FMT_DIRECTIVE_STACK_LEN];
     DirectiveBuffer buffer_;
@@ -149,54 +173,6 @@ private:
 template <typename Value> int SecFormatFloat(char *buffer, size_t size, const char *format, Value value)
 {
     return std::snprintf(buffer, size, format, value);
-}
-
-/* Reads up to `most` decimal digits; false when a further digit follows. */
-inline bool SkipShortNumber(const char *&p, int most)
-{
-    for (int n = 0; n < most && *p >= '0' && *p <= '9'; ++n) {
-        ++p;
-    }
-    return !(*p >= '0' && *p <= '9');
-}
-
-/* A format that is one double directive (after its '%': at most four flags, a width and a precision of
- * at most two digits, no size letter but 'l') reads the same to the platform as to the engine, and the
- * engine would format it in scratch from a copy on the stack. */
-inline bool IsLoneDouble(const char *format)
-{
-    /* One lookup turns away the formats of other conversions (their first character cannot follow). */
-    static constexpr auto mayFollowPercent = [] {
-        std::array<bool, 256> table{};
-        for (const char *c = "-+ #0123456789.leEfFgG"; *c != '\0'; ++c) {
-            table[static_cast<unsigned char>(*c)] = true;
-        }
-        return table;
-    }();
-    if (format[0] != '%' || !mayFollowPercent[static_cast<unsigned char>(format[1])]) {
-        return false;
-    }
-    const char *p = format + 1;
-    for (int n = 0; n < 4 && (*p == '-' || *p == '+' || *p == ' ' || *p == '#' || *p == '0'); ++n) {
-        ++p;
-    }
-    if (!SkipShortNumber(p, 2) || (*p == '.' && !SkipShortNumber(++p, 2))) {
-        return false;
-    }
-    p += *p == 'l' ? 1 : 0;
-    return (*p == 'e' || *p == 'E' || *p == 'f' || *p == 'F' || *p == 'g' || *p == 'G') && p[1] == '\0';
-}
-
-/* The platform prints straight into the destination the text the engine would copy from it, and cuts it
- * where the engine would. A platform failure prints nothing, as in the engine. */
-inline int FormatLoneDouble(char *dest, int destSize, const char *format, va_list *args)
-{
-    int len = std::vsnprintf(dest, static_cast<size_t>(destSize), format, *args);
-    if (len < 0) {
-        dest[0] = '\0';
-        return 0;
-    }
-    return len < destSize ? len : SEC_FMT_TRUNCATED;
 }
 
 } // namespace bounded::output

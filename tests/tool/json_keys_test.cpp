@@ -100,7 +100,9 @@ TEST_F(JsonKeys, EveryKeyIsDocumentedWithItsType)
     const std::vector<KeyDoc> documented = DocumentedKeys();
     ASSERT_FALSE(documented.empty()) << kJsonKeysDoc;
     std::vector<KeyDoc> found;
-    for (const auto &[key, value] : keys) {
+    for (const auto &entry : keys) {
+        const std::string &key = entry.first; // a variable, not a binding: clang 14 cannot capture bindings
+        const Json &value = entry.second;
         EXPECT_TRUE(IsSnakeCase(key)) << key;
         auto doc = std::find_if(documented.begin(), documented.end(), [&](const KeyDoc &d) { return d.key == key; });
         found.push_back({key, doc != documented.end() && HasType(value, doc->type) ? doc->type : TypeOf(value)});

@@ -95,7 +95,7 @@ std::vector<const OptionSpec *> OptionsOf(const CommandSpec &command)
 std::string HelpText()
 {
     std::string out = UsageLine("COMMAND [OPTIONS] FILE...") + "       camtool --version | --help | help [COMMAND]\n\n";
-    out += "camtool: " + std::string(kToolSummary) + ".\n\n" + Wrap(kDescription, 0, 0) + "\nCommands:\n";
+    out += "camtool - " + std::string(kToolSummary) + ".\n\n" + Wrap(kDescription, 0, 0) + "\nCommands:\n";
     for (const CommandSpec &command : kCommands) {
         out += "  " + std::string(command.name) + " " + Synopsis(command) + "\n" + Wrap(command.summary, 6, 0);
     }

@@ -29,7 +29,7 @@ BOUNDED_API int memset_sOptTc(void *dest, size_t destSize, int fill, size_t coun
 /* Returns the constant text "1.1.16"; stores 0x510 into *versionNumber when given. */
 BOUNDED_API const char *GetQuvexVersion(unsigned short *versionNumber);
 
-/* The success tests of memcpy_s and memset_s, shared by the exported functions and the inline
+/* The success tests of memcpy_s, memmove_s and memset_s, shared by the exported functions and the inline
  * path below. limit is SEC_MEM_MAX_LEN but in the Tc variants. Regions that touch are apart;
  * the distance is taken modulo the address space, so each direction is one comparison. */
 static inline int SecRegionsApart(const void *a, const void *b, size_t count)
@@ -46,6 +46,12 @@ static inline int SecMemcpyFits(const void *dest, size_t destSize, const void *s
            SecRegionsApart(dest, src, count);
 }
 
+/* memmove_s allows overlap; dest equal to src or count 0 passes but moves nothing. */
+static inline int SecMemmoveFits(const void *dest, size_t destSize, const void *src, size_t count)
+{
+    return destSize - 1 < SEC_MEM_MAX_LEN && count <= destSize && dest != NULL && src != NULL;
+}
+
 /* memset_s also accepts destSize 0 with count 0. */
 static inline int SecMemsetFits(const void *dest, size_t destSize, size_t count, size_t limit)
 {
@@ -57,8 +63,10 @@ static inline int SecMemsetFits(const void *dest, size_t destSize, size_t count,
  * a few moves); every other case goes to the exported function, which classifies it, so the
  * results are the same. &memcpy_s, (memcpy_s)(...) and dlsym reach the exported functions;
  * defining BOUNDED_NO_INLINE turns the path off. Where the compiler knows the size of the
- * destination object, a destSize larger than it is diagnosed when optimising. */
-#if defined(__GNUC__) && !defined(BOUNDED_NO_INLINE)
+ * destination object, a destSize larger than it is diagnosed. The path is taken only when
+ * optimising: unoptimised, the untaken copy of a refused call would draw the compiler's overflow
+ * warnings, and the path would save nothing. */
+#if defined(__GNUC__) && defined(__OPTIMIZE__) && !defined(BOUNDED_NO_INLINE)
 
 #define BOUNDED_ALWAYS_INLINE static inline __attribute__((always_inline))
 
@@ -99,7 +107,7 @@ BOUNDED_ALWAYS_INLINE int SecMemcpyInline(void *dest, size_t destSize, const voi
 BOUNDED_ALWAYS_INLINE int SecMemmoveInline(void *dest, size_t destSize, const void *src, size_t count)
 {
     SecCheckDestObject(dest, destSize);
-    if (dest != NULL && src != NULL && destSize - 1 < SEC_MEM_MAX_LEN && count <= destSize) {
+    if (SecMemmoveFits(dest, destSize, src, count)) {
         if (dest != src && count != 0) {
             __builtin_memmove(dest, src, count);
         }

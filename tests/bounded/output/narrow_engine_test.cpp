@@ -59,6 +59,10 @@ TEST(NarrowEngine, FlagsWidthAndPrecisionOfInt)
         {"%o", 8, "10"},
         {"%5-3d", 7, "7  "},
         {"%-05d", 7, "7    "},
+        {"%0-3d|", 7, "7  |"},
+        {"%-2d|", 7, "7 |"},
+        {"%012d", -7, "-00000000007"},
+        {"%0x", 0, "0"},
         {"%05d", -42, "-0042"},
         {"%+05d", 42, "+0042"},
         {"% d", 42, " 42"},
@@ -130,6 +134,10 @@ TEST(NarrowEngine, WidthAndPrecisionDigitLimits)
     EXPECT_EQ(Narrow(8, "%2147483690d", 7), Refused());
     EXPECT_EQ(Narrow(8, "%.2147483690d", 7), Refused());
     EXPECT_EQ(Narrow(8, "%.214748369d", 7), Cut("0000000"));
+    // The largest widths of two digits and of three.
+    EXPECT_EQ(Narrow(128, "%99d|", 7), Done(std::string(98, ' ') + "7|"));
+    EXPECT_EQ(Narrow(128, "%-100d|", 7), Done("7" + std::string(99, ' ') + "|"));
+    EXPECT_EQ(Narrow(128, "%099llx", 0xabcull), Done(std::string(96, '0') + "abc"));
     // Integer precision stops at 512 digits.
     EXPECT_EQ(Narrow(1024, "%.600d", 1), Done(std::string(511, '0') + "1"));
     EXPECT_EQ(Narrow(1024, "%#.600o", 1), Done(std::string(511, '0') + "1"));
