@@ -52,7 +52,8 @@ for name in "${builds[@]}"; do
   status=0
   ctest --preset "$name" -j "$jobs" >"$log" 2>&1 || status=1
   grep -E -v '^ *(Start +[0-9]+|[0-9]+/[0-9]+ Test +#)' "$log" || true
-  line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" || true)
+  # The last such line is ctest's own: a failing test's output may hold those of a nested run.
+  line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1 || true)
   if [[ -n "$line" ]]; then
     total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$line")
     bad=$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<<"$line")
