@@ -52,10 +52,10 @@ template <size_t N, size_t Block, typename Mover>
 [[gnu::always_inline]] inline void SecBlocksThenTail(const Mover &mover)
 {
     SecBlocks<Block>(mover, std::make_index_sequence<N / Block>{});
-    constexpr size_t rest = N % Block;
-    if constexpr (rest != 0) {
-        constexpr size_t tail = std::bit_ceil(rest);
-        mover.template Move<tail>(N - tail);
+    constexpr size_t kRest = N % Block;
+    if constexpr (kRest != 0) {
+        constexpr size_t kTail = std::bit_ceil(kRest);
+        mover.template Move<kTail>(N - kTail);
     }
 }
 
@@ -132,11 +132,11 @@ inline void SecFillBytes(unsigned char *dest, unsigned char fill, size_t count)
 [[gnu::always_inline]] inline void SecFillSmall(void *dest, int fill, size_t count)
 {
     auto *d = static_cast<unsigned char *>(dest);
-    constexpr auto cases = std::make_index_sequence<kSecFillInlineMax + 1>{};
+    constexpr auto kCases = std::make_index_sequence<kSecFillInlineMax + 1>{};
     if (SecWordAligned(d) && fill == 0) {
-        SecFillCase(d, 0, count, cases);
+        SecFillCase(d, 0, count, kCases);
     } else if (SecWordAligned(d) && fill == 255) {
-        SecFillCase(d, ~uint64_t{0}, count, cases);
+        SecFillCase(d, ~uint64_t{0}, count, kCases);
     } else {
         SecFillBytes(d, static_cast<unsigned char>(fill), count);
     }

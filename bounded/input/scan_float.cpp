@@ -163,7 +163,8 @@ template <typename Char> int SecExtendFloatLen(SecFloatText<Char> *floatText)
 template <typename Char> void SecReleaseFloatText(SecFloatText<Char> *floatText, Char *localBlock)
 {
     const size_t localBytes = SEC_FLOAT_TEXT_INITIAL * TextTraits<Char>::kUnitSize;
-    memset_s(localBlock, localBytes, 0, localBytes);
+    /* The exported call: inlined with its constant size, the clear became a slow string store. */
+    (memset_s)(localBlock, localBytes, 0, localBytes);
     if (floatText->heapText != nullptr) {
         const size_t heapBytes = floatText->capacity * TextTraits<Char>::kUnitSize;
         memset_s(floatText->heapText, heapBytes, 0, heapBytes);

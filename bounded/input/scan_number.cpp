@@ -231,8 +231,8 @@ template <typename Char, typename Base, int Use64, typename Reader>
 void ReadDigitsWith(SecInputSource *source, SecDirectiveState *st)
 {
     Reader reader(source);
-    constexpr SecDigitFunction addDigit = Base::kTable[Use64];
-    constexpr SecDigitFunction finish = secFinishNumber[Use64];
+    constexpr SecDigitFunction kAddDigit = Base::kTable[Use64];
+    constexpr SecDigitFunction kFinish = secFinishNumber[Use64];
     SecDirectiveState work{};
     CopyDigitsIn(&work, *st);
     while (SecWidthAllows(&work)) {
@@ -241,11 +241,11 @@ void ReadDigitsWith(SecInputSource *source, SecDirectiveState *st)
             SecUnreadCharWith(reader, &work);
             break;
         }
-        addDigit(&work);
+        kAddDigit(&work);
         SecTakeWidth(&work);
         work.gotDigit = 1;
     }
-    finish(&work);
+    kFinish(&work);
     CopyDigitsOut(st, work);
 }
 
@@ -307,6 +307,16 @@ const unsigned char *AddDecimalDigits(const unsigned char *p, const unsigned cha
     return p;
 }
 
+/* A plain decimal field read in locals hands its value to the directive and finishes it. */
+template <int Use64> void StorePlainDecimal(SecDirectiveState *st, uint64_t acc, int overflow, bool gotDigit)
+{
+    (Use64 != 0 ? st->value64 : st->value) = acc;
+    st->overflow = overflow;
+    st->gotDigit = gotDigit ? 1 : 0;
+    constexpr SecDigitFunction kFinish = secFinishNumber[Use64];
+    kFinish(st);
+}
+
 template <typename Char, int Use64> void ReadDecimalInPlace(SecInputSource *source, SecDirectiveState *st)
 {
     constexpr size_t kUncheckedDigits = 19;
@@ -324,11 +334,7 @@ template <typename Char, int Use64> void ReadDecimalInPlace(SecInputSource *sour
     SecAdvanceString(source, p);
     SecCountUpBy(&st->charsRead, digits);
     st->curChar = SecPeekStringUnit<Char>(source);
-    (Use64 != 0 ? st->value64 : st->value) = acc;
-    st->overflow = overflow;
-    st->gotDigit = digits != 0 ? 1 : 0;
-    constexpr SecDigitFunction finish = secFinishNumber[Use64];
-    finish(st);
+    StorePlainDecimal<Use64>(st, acc, overflow, digits != 0);
 }
 
 /* The decimal digits of a field without a width, read through the source's reader with the
@@ -358,11 +364,7 @@ template <typename Char, int Use64, typename Reader> void ReadPlainDecimalWith(R
     st->curChar = ch;
     st->charsRead = charsRead;
     SecUnreadCharWith(reader, st);
-    (Use64 != 0 ? st->value64 : st->value) = acc;
-    st->overflow = overflow;
-    st->gotDigit = digits != 0 ? 1 : 0;
-    constexpr SecDigitFunction finish = secFinishNumber[Use64];
-    finish(st);
+    StorePlainDecimal<Use64>(st, acc, overflow, digits != 0);
 }
 
 /* A string is read on a local pointer, a narrow file in the stream's buffer, the rest through

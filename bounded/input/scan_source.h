@@ -121,7 +121,7 @@ template <typename Char> inline int SecTakeStringUnit(const unsigned char *&curs
     return ch;
 }
 
-/* Steps a string back over the unit just taken. */
+/* Steps a cursor (in a string or a read-ahead block) back over the unit just taken. */
 template <typename Char> inline void SecStepBackString(const unsigned char *&cursor, size_t &remaining)
 {
     cursor -= TextTraits<Char>::kUnitSize;
@@ -164,8 +164,7 @@ template <typename Char> inline void SecPushBackChar(SecInputSource *source, int
         SecAsStream(source)->pending = ch;
     } else if ((flags & SEC_SRC_FILLED) != 0) {
         if (source->cursor > source->blockStart) {
-            source->cursor -= TextTraits<Char>::kUnitSize;
-            source->remaining += TextTraits<Char>::kUnitSize;
+            SecStepBackString<Char>(source->cursor, source->remaining);
         }
         if (source->consumed != 0) {
             source->consumed -= TextTraits<Char>::kUnitSize;

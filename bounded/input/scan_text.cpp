@@ -1,6 +1,8 @@
 /* %c, %s and %[ conversions: characters are stored into a destination of a given
  * element count, and a field that does not fit leaves it holding an empty text. */
 #include <climits>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -290,6 +292,23 @@ FieldEnd ReadField(SecInputSource *source, SecDirectiveState *st, const ScanSet<
 /* A string source without a width, into a destination of the engine's own width: the run of
  * accepted characters is found on a local cursor and copied at once, with the reads and
  * push-backs of the character loop folded into the counts. */
+/* Skips the whole 8-byte words from p on that hold no byte below 0x21, none of which can end a
+ * narrow %s field: a word has such a byte exactly when (w - 0x21..21) & ~w & 0x80..80 is not 0. */
+const unsigned char *SkipWordsWithoutSpace(const unsigned char *p, const unsigned char *end)
+{
+    constexpr uint64_t kEach = 0x0101010101010101ULL;
+    constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+    while (end - p >= static_cast<ptrdiff_t>(sizeof(uint64_t))) {
+        uint64_t word;
+        memcpy(&word, p, sizeof word);
+        if (((word - kEach * 0x21) & ~word & kHighBits) != 0) {
+            break;
+        }
+        p += sizeof word;
+    }
+    return p;
+}
+
 template <typename Char, FieldKind Kind>
 FieldEnd ReadFieldInPlace(SecInputSource *source, SecDirectiveState *st, const ScanSet<Char> &set)
 {
@@ -297,6 +316,9 @@ FieldEnd ReadFieldInPlace(SecInputSource *source, SecDirectiveState *st, const S
     const unsigned char *const start = source->cursor;
     const unsigned char *const end = start + source->remaining;
     const unsigned char *p = start;
+    if constexpr (Kind == FieldKind::kString && !TextTraits<Char>::kWide) {
+        p = SkipWordsWithoutSpace(p, end);
+    }
     while (p < end) {
         const int ch = SecLoadUnit<Char>(p);
         if (SecIsEndUnit<Char>(ch) || !Accepts<Kind>(set, ch)) {

@@ -12,10 +12,10 @@ namespace {
 constexpr size_t kNoLimit = SIZE_MAX;
 
 // Forced inline: each entry point holds its own jump table, with no call on the way to it.
-template <size_t limit>
+template <size_t Limit>
 [[gnu::always_inline]] inline int SecMemcpyOpt(void *dest, size_t destSize, const void *src, size_t count)
 {
-    if (SecMemcpyFits(dest, destSize, src, count, limit)) [[likely]] {
+    if (SecMemcpyFits(dest, destSize, src, count, Limit)) [[likely]] {
         if (count > kSecCopyInlineMax) {
             std::memcpy(dest, src, count);
         } else {
@@ -26,10 +26,10 @@ template <size_t limit>
     return SecMemcpyError(dest, destSize, src, count);
 }
 
-template <size_t limit>
+template <size_t Limit>
 [[gnu::always_inline]] inline int SecMemsetOpt(void *dest, size_t destSize, int fill, size_t count)
 {
-    if (SecMemsetFits(dest, destSize, count, limit)) [[likely]] {
+    if (SecMemsetFits(dest, destSize, count, Limit)) [[likely]] {
         if (count > kSecFillInlineMax) {
             std::memset(dest, fill, count);
         } else {

@@ -8,7 +8,7 @@ namespace {
 using ByteCopy = int (*)(void *, size_t, const void *, size_t);
 
 // The wide checks that differ from the byte ones; the byte function classifies the rest in bytes.
-template <ByteCopy copy> int SecWideCopy(wchar_t *dest, size_t destSize, const wchar_t *src, size_t count)
+template <ByteCopy Copy> int SecWideCopy(wchar_t *dest, size_t destSize, const wchar_t *src, size_t count)
 {
     if (!IsUsableSize<wchar_t>(destSize)) {
         return SEC_ERANGE;
@@ -20,7 +20,7 @@ template <ByteCopy copy> int SecWideCopy(wchar_t *dest, size_t destSize, const w
         std::memset(dest, 0, destSize * sizeof(wchar_t));
         return SEC_ERANGE_CLEARED;
     }
-    return copy(dest, destSize * sizeof(wchar_t), src, count * sizeof(wchar_t));
+    return Copy(dest, destSize * sizeof(wchar_t), src, count * sizeof(wchar_t));
 }
 
 } // namespace

@@ -8,30 +8,30 @@
 
 namespace bounded::output {
 
-constexpr char decimalPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                                "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                                "8081828384858687888990919293949596979899";
+constexpr char kDecimalPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                 "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                 "8081828384858687888990919293949596979899";
 
-constexpr std::uint64_t powersOfTen[] = {1u,
-                                         10u,
-                                         100u,
-                                         1000u,
-                                         10000u,
-                                         100000u,
-                                         1000000u,
-                                         10000000u,
-                                         100000000u,
-                                         1000000000u,
-                                         10000000000u,
-                                         100000000000u,
-                                         1000000000000u,
-                                         10000000000000u,
-                                         100000000000000u,
-                                         1000000000000000u,
-                                         10000000000000000u,
-                                         100000000000000000u,
-                                         1000000000000000000u,
-                                         10000000000000000000u};
+constexpr std::uint64_t kPowersOfTen[] = {1u,
+                                          10u,
+                                          100u,
+                                          1000u,
+                                          10000u,
+                                          100000u,
+                                          1000000u,
+                                          10000000u,
+                                          100000000u,
+                                          1000000000u,
+                                          10000000000u,
+                                          100000000000u,
+                                          1000000000000u,
+                                          10000000000000u,
+                                          100000000000000u,
+                                          1000000000000000u,
+                                          10000000000000000u,
+                                          100000000000000000u,
+                                          1000000000000000000u,
+                                          10000000000000000000u};
 
 /* Digits of the magnitude in base 8, 10 or 16; none for 0. */
 constexpr int CountDigits(std::uint64_t magnitude, int base)
@@ -45,17 +45,17 @@ constexpr int CountDigits(std::uint64_t magnitude, int base)
     }
     /* 1233/4096 is just above log10(2): the estimate is the count or one below it. */
     int estimate = (bits * 1233) >> 12;
-    return estimate + (magnitude >= powersOfTen[estimate] ? 1 : 0);
+    return estimate + (magnitude >= kPowersOfTen[estimate] ? 1 : 0);
 }
 
 template <typename OutChar> OutChar *WriteTwoDigits(unsigned pair, OutChar *p)
 {
     p -= 2;
     if constexpr (sizeof(OutChar) == 1) {
-        std::memcpy(p, &decimalPairs[pair * 2], 2);
+        std::memcpy(p, &kDecimalPairs[pair * 2], 2);
     } else {
-        p[0] = static_cast<OutChar>(decimalPairs[pair * 2]);
-        p[1] = static_cast<OutChar>(decimalPairs[pair * 2 + 1]);
+        p[0] = static_cast<OutChar>(kDecimalPairs[pair * 2]);
+        p[1] = static_cast<OutChar>(kDecimalPairs[pair * 2 + 1]);
     }
     return p;
 }

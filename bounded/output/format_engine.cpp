@@ -133,10 +133,10 @@ private:
 
     static constexpr bool IsCommonConversion(CharT c)
     {
-        constexpr std::uint64_t letters = LetterBit('X') | LetterBit('c') | LetterBit('d') | LetterBit('i') |
-                                          LetterBit('p') | LetterBit('s') | LetterBit('u') | LetterBit('x');
+        constexpr std::uint64_t kLetters = LetterBit('X') | LetterBit('c') | LetterBit('d') | LetterBit('i') |
+                                           LetterBit('p') | LetterBit('s') | LetterBit('u') | LetterBit('x');
         auto offset = static_cast<std::uint64_t>(c) - std::uint64_t{'X'};
-        return offset < 64 && ((letters >> offset) & 1) != 0;
+        return offset < 64 && ((kLetters >> offset) & 1) != 0;
     }
 
     void ParseFlag(CharT c)

@@ -20,14 +20,14 @@ bool IsLoneDoubleAfterPercent(const char *p);
  * other conversions (their first character cannot follow the '%'). */
 inline bool IsLoneDouble(const char *format)
 {
-    static constexpr auto mayFollowPercent = [] {
+    static constexpr auto kMayFollowPercent = [] {
         std::array<bool, 256> table{};
         for (const char *c = "-+ #0123456789.leEfFgG"; *c != '\0'; ++c) {
             table[static_cast<unsigned char>(*c)] = true;
         }
         return table;
     }();
-    return format[0] == '%' && mayFollowPercent[static_cast<unsigned char>(format[1])] &&
+    return format[0] == '%' && kMayFollowPercent[static_cast<unsigned char>(format[1])] &&
            IsLoneDoubleAfterPercent(format + 1);
 }
 

@@ -16,19 +16,19 @@ template <typename Char> bool SecAppendOverlaps(const Char *dest, size_t used, c
     return (d < s && d + (used + added) * sizeof(Char) >= s) || (s < d && s + added * sizeof(Char) >= d);
 }
 
-// limited: strncat_s, which takes at most count characters of src; otherwise strcat_s.
-template <typename Char, bool limited> int SecAppend(Char *dest, size_t destSize, const Char *src, size_t count)
+// Limited: strncat_s, which takes at most count characters of src; otherwise strcat_s.
+template <typename Char, bool Limited> int SecAppend(Char *dest, size_t destSize, const Char *src, size_t count)
 {
     int result = SecCheckStringArgs(dest, destSize, src);
     if (result != kSecContinue) {
         return result;
     }
-    if (limited && count > kMaxLen<Char>) {
+    if (Limited && count > kMaxLen<Char>) {
         return SecEmpty(dest, SEC_ERANGE_CLEARED);
     }
     size_t used = SecLength(dest, destSize);
     size_t room = destSize - used;
-    size_t added = SecLength(src, limited ? count : room);
+    size_t added = SecLength(src, Limited ? count : room);
     bool unterminated = used == destSize;
     if (SecAppendOverlaps(dest, used, src, added)) {
         return SecEmpty(dest, dest + used <= src && unterminated ? SEC_EINVAL_CLEARED : SEC_EOVERLAP_CLEARED);

@@ -25,7 +25,7 @@ template <typename Char> int SecCheckPrefixArgs(Char *dest, size_t destSize, con
 
 // Copies at most count characters of src and a zero. Onto itself the narrow form cuts the
 // string in place and the wide form leaves it as it is.
-template <typename Char, bool cutInPlace> int SecCopyPrefix(Char *dest, size_t destSize, const Char *src, size_t count)
+template <typename Char, bool CutInPlace> int SecCopyPrefix(Char *dest, size_t destSize, const Char *src, size_t count)
 {
     int result = SecCheckPrefixArgs(dest, destSize, src, count);
     if (result != kSecContinue) {
@@ -36,7 +36,7 @@ template <typename Char, bool cutInPlace> int SecCopyPrefix(Char *dest, size_t d
         return SecEmpty(dest, SEC_ERANGE_CLEARED);
     }
     if (dest == src) {
-        if (cutInPlace) {
+        if (CutInPlace) {
             dest[length] = 0;
         }
         return SEC_OK;

@@ -396,7 +396,10 @@ TEST(StandardInput, GetsRefusesUnusableDestinations)
     EXPECT_STREQ(buf, "keep");
     EXPECT_EQ(WithStdin("line\n",
                         [] {
+                            /* The line is read first, so that the writer never meets a closed pipe. */
                             char dest[8] = "keep";
+                            char line[8];
+                            CHILD_CHECK(fgets(line, 8, stdin) != nullptr);
                             stdin = nullptr;
                             CHILD_CHECK(gets_s(dest, 8) == nullptr && strcmp(dest, "keep") == 0);
                             return 0;

@@ -55,6 +55,25 @@ INSTANTIATE_TEST_SUITE_P(
                     StringCase{"\x07\x08!~\x7f", "%[\x01-\x08!-~]", 10, 1, "\x07\x08!~"}),
     [](const testing::TestParamInfo<StringCase> &param) { return std::to_string(param.index); });
 
+/* Long words are searched eight bytes at a time: each of the six field ends, at every place of
+ * a word that also holds high bytes, DEL and (late) low control characters, ends the field there. */
+TEST(StringField, EachFieldEndStopsALongWordWhereverItStands)
+{
+    const std::string body = "abcdefghijklmnopqrstuvwxyz0123456789\x80\xff!~\x7f"
+                             "ABCDEFGHIJKLMNOP\x01\x1f"
+                             "xyzxyzxyz";
+    for (const char end : std::string(" \t\n\v\f\r")) {
+        for (size_t at = 1; at < body.size(); ++at) {
+            const std::string input = body.substr(0, at) + end + "tail";
+            char word[128] = {};
+            int n = -1;
+            ASSERT_EQ(sscanf_s(input.c_str(), "%s%n", word, 128u, &n), 1) << at;
+            EXPECT_EQ(std::string(word), body.substr(0, at)) << at;
+            EXPECT_EQ(n, static_cast<int>(at)) << at;
+        }
+    }
+}
+
 TEST(StringField, WidthSplitsOneWordIntoTwoFields)
 {
     char a[10];
