@@ -231,6 +231,19 @@ TEST_F(Inspect, LogShowsThePluginsLinesOnStandardError)
     EXPECT_NE(run.err.find("GetE2promStatus eeprom exists, return 0"), std::string::npos) << run.err;
 }
 
+// A sensor name reaches the log lines too: they escape it as the report does, one line per message.
+TEST_F(Inspect, LogLinesEscapeControlCharacters)
+{
+    Sample("sample.bin");
+    ToolRun run = Camtool({"inspect", "--log", "--sensor-name", "imx\x1b[2J_SUNNY\n\xe9", Path("sample.bin")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    for (const std::string &line : Lines(run.err)) {
+        EXPECT_TRUE(IsLogLine(line)) << line;
+    }
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("sensorName:imx\\x1B[2J_SUNNY\\n\\xE9, moduleType:3"), std::string::npos) << run.err;
+}
+
 TEST_F(Inspect, NoLogLinesWithoutTheOption)
 {
     Sample("sample.bin");
