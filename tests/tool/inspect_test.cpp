@@ -50,6 +50,10 @@ TEST_F(Inspect, PluginNamedWithoutAFolderIsLoadedFromTheCurrentFolder)
 {
     Sample("sample.bin");
     std::filesystem::copy_file(kPlugin, Path("plugin.so"));
+    // The plug-in finds the platform libraries beside itself, as installed.
+    for (const char *library : {"libhilog.so", "libffrt.so"}) {
+        std::filesystem::copy_file(std::filesystem::path(kPlugin).parent_path() / library, Path(library));
+    }
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(Path(""));
     ToolRun run = Camtool({"--plugin", "plugin.so", "inspect", "sample.bin"});
