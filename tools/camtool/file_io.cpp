@@ -130,7 +130,8 @@ bool ReadStream(int fd, const ReadLimit &limit, std::vector<uint8_t> *bytes, uin
             n -= static_cast<ssize_t>(*size - end);
             *size = end;
         } else if (*size > end) {
-            *error = name + ": longer than " + std::to_string(end) + " bytes, more than can be used";
+            *error = name + ": longer than " + std::to_string(end) + " bytes, more than can be used" +
+                     (limit.tooLong.empty() ? "" : "; " + limit.tooLong);
             return false;
         }
         if (*size > limit.offset) {
