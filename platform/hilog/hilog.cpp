@@ -26,8 +26,8 @@ Recorded *MakeRecorded()
 
 Recorded &Seen()
 {
-    static Recorded *const seen = MakeRecorded();
-    return *seen;
+    static Recorded *const kSeen = MakeRecorded();
+    return *kSeen;
 }
 
 __attribute__((destructor)) void ReleaseRecorded()
@@ -37,8 +37,8 @@ __attribute__((destructor)) void ReleaseRecorded()
 
 char LevelLetter(int level)
 {
-    static const char letters[] = "???DIWEF";
-    return level >= 0 && level < 8 ? letters[level] : '?';
+    static const char kLetters[] = "???DIWEF";
+    return level >= 0 && level < 8 ? kLetters[level] : '?';
 }
 
 // HILOG_STDERR=1 shows every message on standard error as one readable line.
