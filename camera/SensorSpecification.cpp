@@ -44,7 +44,7 @@ bool InsideOtpImage(unsigned int offset, unsigned int length)
 const std::map<std::string, int8_t> *SensorTypeTable() noexcept
 {
     try {
-        static const std::map<std::string, int8_t> table = {
+        static const std::map<std::string, int8_t> kTable = {
             {"_BYD", kMakerByd},        {"_FOXCONN", kMakerFoxconn},
             {"_LG", kMakerLg},          {"_LUXVISIONS", kMakerLuxvisions},
             {"_M01", kMakerSunny},      {"_M02", kMakerFoxconn},
@@ -55,7 +55,7 @@ const std::map<std::string, int8_t> *SensorTypeTable() noexcept
             {"_QTECH", kMakerQtech},    {"_SAMSUNG", kMakerSamsung},
             {"_SHARP", kMakerSharp},    {"_SUNNY", kMakerSunny},
         };
-        return &table;
+        return &kTable;
     } catch (const std::bad_alloc &) {
         return nullptr;
     }

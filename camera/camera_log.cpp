@@ -73,12 +73,12 @@ int InspectObject(struct dl_phdr_info *info, size_t, void *data)
 // Read once from this library's own build-id note.
 uint32_t OwnBuildIdWord()
 {
-    static const uint32_t word = [] {
+    static const uint32_t kWord = [] {
         BuildIdSearch search{reinterpret_cast<ElfW(Addr)>(&OwnBuildIdWord), 0, false};
         dl_iterate_phdr(InspectObject, &search);
         return search.word;
     }();
-    return word;
+    return kWord;
 }
 
 } // namespace

@@ -26,8 +26,8 @@ Recorded *MakeRecorded()
 
 Recorded &Seen()
 {
-    static Recorded *const seen = MakeRecorded();
-    return *seen;
+    static Recorded *const kSeen = MakeRecorded();
+    return *kSeen;
 }
 
 __attribute__((destructor)) void ReleaseRecorded()
@@ -37,8 +37,8 @@ __attribute__((destructor)) void ReleaseRecorded()
 
 char LevelLetter(int level)
 {
-    static const char letters[] = "???DIWEF";
-    return level >= 0 && level < 8 ? letters[level] : '?';
+    static const char kLetters[] = "???DIWEF";
+    return level >= 0 && level < 8 ? kLetters[level] : '?';
 }
 
 // HILOG_STDERR=1 shows every message on standard error as one readable line.
@@ -48,13 +48,45 @@ bool EchoToStderr()
     return value != nullptr && value[0] != '\0' && value[0] != '0';
 }
 
+// How a byte that is not plain printable ASCII is shown: the backslash,
+// newline and tab by their C escapes, any other as \xHH.
+std::string EscapeOf(unsigned char c)
+{
+    switch (c) {
+    case '\\':
+        return "\\\\";
+    case '\n':
+        return "\\n";
+    case '\t':
+        return "\\t";
+    default:
+        break;
+    }
+    char escape[8];
+    std::snprintf(escape, sizeof escape, "\\x%02X", c);
+    return escape;
+}
+
+// A message's text as one line that is safe for a terminal: its trailing
+// newlines dropped, control characters, bytes outside ASCII and the
+// backslash escaped.
+std::string OneSafeLine(std::string text)
+{
+    while (!text.empty() && text.back() == '\n') {
+        text.pop_back();
+    }
+    std::string line;
+    for (unsigned char c : text) {
+        const bool plain = c >= 0x20 && c < 0x7F && c != '\\';
+        line += plain ? std::string(1, static_cast<char>(c)) : EscapeOf(c);
+    }
+    return line;
+}
+
 void Echo(const hilog_stub::Record &r)
 {
-    std::string line = r.text;
-    while (!line.empty() && line.back() == '\n') {
-        line.pop_back();
-    }
-    std::fprintf(stderr, "%c %05X %s: %s\n", LevelLetter(r.level), r.domain, r.tag.c_str(), line.c_str());
+    std::fprintf(stderr, "%c %05X %s: %s\n", LevelLetter(r.level), r.domain, r.tag.c_str(),
+                 OneSafeLine(r.text).c_str());
 }
 
 } // namespace

@@ -91,18 +91,25 @@ std::optional<uint64_t> ElfFile::SectionAddress(std::string_view name) const
     return found;
 }
 
-template <typename Visit> void ElfFile::ForEachFunction(Visit visit) const
+template <typename Entry, typename Visit> void ElfFile::ForEachEntry(uint32_t sectionType, Visit visit) const
 {
     ForEachSection([&](const std::string &, const Elf64_Shdr &section, std::string_view data, std::string_view names) {
-        if (section.sh_type != SHT_SYMTAB) {
+        if (section.sh_type != sectionType) {
             return;
         }
-        for (size_t at = 0; at + sizeof(Elf64_Sym) <= data.size(); at += sizeof(Elf64_Sym)) {
-            Elf64_Sym symbol;
-            std::memcpy(&symbol, data.data() + at, sizeof symbol);
-            if (ELF64_ST_TYPE(symbol.st_info) == STT_FUNC && symbol.st_name < names.size()) {
-                visit(std::string_view(names.data() + symbol.st_name), symbol.st_value);
-            }
+        for (size_t at = 0; at + sizeof(Entry) <= data.size(); at += sizeof(Entry)) {
+            Entry entry;
+            std::memcpy(&entry, data.data() + at, sizeof entry);
+            visit(entry, names);
+        }
+    });
+}
+
+template <typename Visit> void ElfFile::ForEachFunction(Visit visit) const
+{
+    ForEachEntry<Elf64_Sym>(SHT_SYMTAB, [&](const Elf64_Sym &symbol, std::string_view names) {
+        if (ELF64_ST_TYPE(symbol.st_info) == STT_FUNC && symbol.st_name < names.size()) {
+            visit(std::string_view(names.data() + symbol.st_name), symbol.st_value);
         }
     });
 }
@@ -127,6 +134,18 @@ std::optional<uint64_t> ElfFile::FunctionAddress(std::string_view name) const
         }
     });
     return found;
+}
+
+std::optional<std::string> ElfFile::RunPath() const
+{
+    std::optional<std::string> runPath;
+    std::optional<std::string> rPath;
+    ForEachEntry<Elf64_Dyn>(SHT_DYNAMIC, [&](const Elf64_Dyn &entry, std::string_view names) {
+        if ((entry.d_tag == DT_RUNPATH || entry.d_tag == DT_RPATH) && entry.d_un.d_val < names.size()) {
+            (entry.d_tag == DT_RUNPATH ? runPath : rPath) = std::string(names.data() + entry.d_un.d_val);
+        }
+    });
+    return runPath ? runPath : rPath;
 }
 
 } // namespace camtest

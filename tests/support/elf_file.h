@@ -30,9 +30,14 @@ public:
     std::optional<std::string> FunctionAt(uint64_t address) const;
     // The address of a function of the static symbol table.
     std::optional<uint64_t> FunctionAddress(std::string_view name) const;
+    // The library search path of the dynamic section (DT_RUNPATH, else
+    // DT_RPATH), or nothing when the file has none.
+    std::optional<std::string> RunPath() const;
 
 private:
     template <typename Visit> void ForEachSection(Visit visit) const;
+    // Each fixed-size entry of the sections of one type, with the strings of the linked section.
+    template <typename Entry, typename Visit> void ForEachEntry(uint32_t sectionType, Visit visit) const;
     template <typename Visit> void ForEachFunction(Visit visit) const;
 
     std::string bytes_;

@@ -27,6 +27,7 @@ struct BadCase {
     std::vector<FileSpec> files;
     int status;
     std::vector<std::string> reason; // parts of the error line
+    std::string input = {};          // a file for standard input ("@" as in args); empty: none
 };
 
 void PrintTo(const BadCase &c, std::ostream *os)
@@ -62,7 +63,9 @@ TEST_P(BadInput, OneLineErrorAndNothingWritten)
     for (const std::string &arg : c.args) {
         args.push_back(Expand(arg, Path("")));
     }
-    ToolRun run = Camtool(args);
+    RunOptions options;
+    options.input = c.input.empty() ? "" : Expand(c.input, Path(""));
+    ToolRun run = Camtool(args, options);
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.out, "");
     std::vector<std::string> lines = Lines(run.err);
@@ -95,8 +98,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"EmptyRecord", {"inspect", "@empty.bin"}, {{"empty.bin", 0}}, 1, {"is 0 bytes", "expected 57432"}},
         // A source that never ends is refused once it has run past the size that could be used.
         BadCase{"EndlessRecord", {"inspect", "/dev/zero"}, {}, 1, {"/dev/zero", "longer than 57432 bytes"}},
-        BadCase{
-            "EndlessImage", {"import-raw", "/dev/zero", "@out.bin"}, {}, 1, {"/dev/zero", "longer than 57344 bytes"}},
+        BadCase{"EndlessImage",
+                {"import-raw", "/dev/zero", "@out.bin"},
+                {},
+                1,
+                {"/dev/zero", "longer than 57432 bytes", "--offset and --length"}},
         // The plug-in cannot be loaded or lacks an entry point.
         BadCase{"BogusPlugin",
                 {"inspect", "--plugin", "@no-such-plugin.so", "@sample.bin"},
@@ -134,6 +140,25 @@ INSTANTIATE_TEST_SUITE_P(
                 {{"record.bin", kRecordSize}},
                 1,
                 {"@record.bin is 57432 bytes, the size of a module record", "camtool inspect"}},
+        // Standard input is read through, not measured: the same reasons.
+        BadCase{"RecordPassedAsImageOnStandardInput",
+                {"import-raw", "-", "@out.bin"},
+                {{"record.bin", kRecordSize}},
+                1,
+                {"standard input is 57432 bytes, the size of a module record", "camtool inspect"},
+                "@record.bin"},
+        BadCase{"ImageTooLongOnStandardInput",
+                {"import-raw", "-", "@out.bin"},
+                {{"image57345.bin", 57345}},
+                1,
+                {"standard input: EEPROM image is 57345 bytes", "--offset and --length"},
+                "@image57345.bin"},
+        BadCase{"DumpPastTheRecordOnStandardInput",
+                {"import-raw", "-", "@out.bin"},
+                {{"dump.bin", 70000}},
+                1,
+                {"standard input: longer than 57432 bytes", "--offset and --length"},
+                "@dump.bin"},
         BadCase{"DumpTooShortForThePart",
                 {"import-raw", "--offset=0x10", "--length=21", "@image36.bin", "@out.bin"},
                 {{"image36.bin", 36}},

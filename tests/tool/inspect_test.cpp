@@ -50,6 +50,10 @@ TEST_F(Inspect, PluginNamedWithoutAFolderIsLoadedFromTheCurrentFolder)
 {
     Sample("sample.bin");
     std::filesystem::copy_file(kPlugin, Path("plugin.so"));
+    // The plug-in finds the platform libraries beside itself, as installed.
+    for (const char *library : {"libhilog.so", "libffrt.so"}) {
+        std::filesystem::copy_file(std::filesystem::path(kPlugin).parent_path() / library, Path(library));
+    }
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(Path(""));
     ToolRun run = Camtool({"--plugin", "plugin.so", "inspect", "sample.bin"});
@@ -229,6 +233,19 @@ TEST_F(Inspect, LogShowsThePluginsLinesOnStandardError)
     }
     EXPECT_NE(run.err.find("GetOTPTestResult OTP checksum SUCC"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("GetE2promStatus eeprom exists, return 0"), std::string::npos) << run.err;
+}
+
+// A sensor name reaches the log lines too: they escape it as the report does, one line per message.
+TEST_F(Inspect, LogLinesEscapeControlCharacters)
+{
+    Sample("sample.bin");
+    ToolRun run = Camtool({"inspect", "--log", "--sensor-name", "imx\x1b[2J_SUNNY\n\xe9", Path("sample.bin")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    for (const std::string &line : Lines(run.err)) {
+        EXPECT_TRUE(IsLogLine(line)) << line;
+    }
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("sensorName:imx\\x1B[2J_SUNNY\\n\\xE9, moduleType:3"), std::string::npos) << run.err;
 }
 
 TEST_F(Inspect, NoLogLinesWithoutTheOption)

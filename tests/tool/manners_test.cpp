@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "elf_file.h"
 #include "tool_fixture.h"
 #include "tool_paths.h"
 
@@ -142,6 +143,23 @@ constexpr const char *kOtherName = "aarch64";
 
 // The plug-in with the machine of its ELF header changed: the loader refuses
 // it, and camtool says what it is and how to run a camtool of its kind.
+// An empty entry of a run path is the current folder of whoever runs the
+// program: a library planted there would be loaded ahead of the system's.
+TEST(BuiltTree, RunPathsNameNoFolderRelativeToTheCaller)
+{
+    for (const char *file : {kCamtool, kPlugin}) {
+        const camtest::ElfFile elf(file);
+        ASSERT_TRUE(elf.Valid()) << file;
+        const std::string runPath = elf.RunPath().value_or("");
+        std::istringstream entries(runPath);
+        for (std::string entry; std::getline(entries, entry, ':');) {
+            EXPECT_TRUE(entry.rfind('/', 0) == 0 || entry.rfind("$ORIGIN", 0) == 0)
+                << file << ": entry \"" << entry << "\" of " << runPath;
+        }
+        EXPECT_TRUE(runPath.empty() || runPath.back() != ':') << file << ": " << runPath;
+    }
+}
+
 TEST_F(Manners, PluginOfAnotherArchitectureIsNamedAsSuch)
 {
     std::filesystem::copy_file(kPlugin, Path("other.so"));

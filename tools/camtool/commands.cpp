@@ -75,6 +75,8 @@ std::string CheckRecord(const CommandLine &, const std::string &name, uint64_t s
            std::to_string(HalCamera::kOtpRecordSize);
 }
 
+constexpr const char *kTakeThePart = "take the module's image out of a larger dump with --offset and --length";
+
 std::string CheckImage(const CommandLine &line, const std::string &name, uint64_t size)
 {
     const std::string dump = name + ": dump is " + std::to_string(size) + " bytes, ";
@@ -92,8 +94,8 @@ std::string CheckImage(const CommandLine &line, const std::string &name, uint64_
     }
     if (size - line.offset > HalCamera::kOtpRawAreaSize) {
         return name + ": EEPROM image is " + std::to_string(size - line.offset) +
-               " bytes, a module record holds at most " + std::to_string(HalCamera::kOtpRawAreaSize) +
-               "; take the module's image out of a larger dump with --offset and --length";
+               " bytes, a module record holds at most " + std::to_string(HalCamera::kOtpRawAreaSize) + "; " +
+               kTakeThePart;
     }
     return "";
 }
@@ -121,7 +123,8 @@ int RunInspect(const CommandLine &line)
     int status = kExitOk;
     for (size_t i = 0; i < line.files.size(); ++i) {
         Prepared prepared;
-        const int prepare = Prepare(line, line.files[i], {0, HalCamera::kOtpRecordSize}, CheckRecord, &prepared);
+        const int prepare =
+            Prepare(line, line.files[i], {0, HalCamera::kOtpRecordSize, false, ""}, CheckRecord, &prepared);
         if (prepare == kExitPlugin) {
             return FinishOutput(prepare);
         }
@@ -144,7 +147,10 @@ int RunImportRaw(const CommandLine &line)
     const std::string &input = line.files[0];
     const std::string &output = line.files[1];
     Prepared prepared;
-    const ReadLimit limit{line.offset, line.length.value_or(HalCamera::kOtpRawAreaSize), line.length.has_value()};
+    // Without --length, up to a whole record is read, so that an input read through (not
+    // measured) is still told apart as a record or an image too long.
+    const ReadLimit limit{line.offset, line.length.value_or(HalCamera::kOtpRecordSize), line.length.has_value(),
+                          line.length.has_value() ? "" : kTakeThePart};
     if (const int status = Prepare(line, input, limit, CheckImage, &prepared); status != kExitOk) {
         return status;
     }

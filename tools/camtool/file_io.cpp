@@ -30,7 +30,7 @@ public:
             ::close(fd_);
         }
     }
-    int get() const { return fd_; }
+    int Get() const { return fd_; }
     // Closes now, reporting the result a deferred write error shows up in.
     bool Close()
     {
@@ -130,7 +130,8 @@ bool ReadStream(int fd, const ReadLimit &limit, std::vector<uint8_t> *bytes, uin
             n -= static_cast<ssize_t>(*size - end);
             *size = end;
         } else if (*size > end) {
-            *error = name + ": longer than " + std::to_string(end) + " bytes, more than can be used";
+            *error = name + ": longer than " + std::to_string(end) + " bytes, more than can be used" +
+                     (limit.tooLong.empty() ? "" : "; " + limit.tooLong);
             return false;
         }
         if (*size > limit.offset) {
@@ -240,15 +241,15 @@ bool ReadFilePart(const std::string &path, const ReadLimit &limit, std::vector<u
 {
     const bool standardInput = path == "-";
     Descriptor file(standardInput ? ::dup(STDIN_FILENO) : ::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0) {
+    if (file.Get() < 0) {
         *error = Reason("cannot open", InputName(path));
         return false;
     }
     struct stat info {};
-    if (::fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode) && !standardInput) {
-        return ReadRegular(file.get(), static_cast<uint64_t>(info.st_size), limit, bytes, size, error, path);
+    if (::fstat(file.Get(), &info) == 0 && S_ISREG(info.st_mode) && !standardInput) {
+        return ReadRegular(file.Get(), static_cast<uint64_t>(info.st_size), limit, bytes, size, error, path);
     }
-    return ReadStream(file.get(), limit, bytes, size, error, InputName(path));
+    return ReadStream(file.Get(), limit, bytes, size, error, InputName(path));
 }
 
 std::string InputName(const std::string &path)
@@ -265,13 +266,13 @@ bool WriteFileWhole(const std::string &path, const std::vector<uint8_t> &bytes, 
     std::string temporary = path + ".XXXXXX";
     TemporaryGuard guard;
     Descriptor file(guard.Create(temporary.data()));
-    if (file.get() < 0) {
+    if (file.Get() < 0) {
         *error = Reason("cannot create a file beside", path);
         return false;
     }
     int failure = 0;
-    if (::fchmod(file.get(), 0644) != 0 || !WriteAll(file.get(), bytes.data(), bytes.size()) ||
-        ::fsync(file.get()) != 0) {
+    if (::fchmod(file.Get(), 0644) != 0 || !WriteAll(file.Get(), bytes.data(), bytes.size()) ||
+        ::fsync(file.Get()) != 0) {
         failure = errno;
     }
     if (!file.Close() && failure == 0) {

@@ -12,7 +12,8 @@ namespace camtool {
 struct ReadLimit {
     uint64_t offset = 0;
     size_t keep = 0;
-    bool more = false; // more bytes after the part are expected, and left unread
+    bool more = false;   // more bytes after the part are expected, and left unread
+    std::string tooLong; // what to do about an input that runs past the part, if anything
 };
 
 // Reads the bytes `limit` names from the file at `path` ("-" is standard

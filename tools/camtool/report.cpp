@@ -15,14 +15,14 @@ bool IsUpper(char c)
 
 std::string Hex(const Bytes &bytes, const char *separator)
 {
-    static const char digits[] = "0123456789ABCDEF";
+    static const char kDigits[] = "0123456789ABCDEF";
     std::string text;
     for (size_t i = 0; i < bytes.size(); ++i) {
         if (i > 0) {
             text += separator;
         }
-        text += digits[bytes[i] >> 4];
-        text += digits[bytes[i] & 0xF];
+        text += kDigits[bytes[i] >> 4];
+        text += kDigits[bytes[i] & 0xF];
     }
     return text;
 }

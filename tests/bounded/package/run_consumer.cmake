@@ -58,6 +58,10 @@ foreach(query IN ITEMS modversion "variable=libdir" cflags libs)
   separate_arguments(pc_${query} UNIX_COMMAND "${out}")
 endforeach()
 separate_arguments(flags UNIX_COMMAND "${C_FLAGS}")
+# A compiler that builds for several targets is told the build's own.
+if(C_COMPILER_TARGET)
+  list(PREPEND flags "--target=${C_COMPILER_TARGET}")
+endif()
 set(program "${WORK}/consumer_pkg_config")
 run(${C_COMPILER} ${flags} -Wall -Wextra -Werror "-DBOUNDED_PACKAGE_VERSION=\"${pc_modversion}\"" ${pc_cflags}
   "${SOURCE}/main.c" -o "${program}" ${pc_libs} "-Wl,-rpath,${pc_variable_libdir}")
