@@ -87,7 +87,7 @@ if [[ -d build/gcc ]]; then
       >"$log" 2>&1 || status=1
   # Everything but the per-file counts, which say nothing on their own.
   grep -E -v '^[0-9]+ (warnings?|errors?)( and [0-9]+ errors?)? (generated|treated as errors)\.$' "$log" || true
-  naming=$(grep 'readability-identifier-naming' "$log" | sed -E 's|/[^/ ]+/\.\./|/|g' | sort -u | wc -l)
+  naming=$({ grep 'readability-identifier-naming' "$log" || true; } | sed -E 's|/[^/ ]+/\.\./|/|g' | sort -u | wc -l)
   if [[ $status -ne 0 ]]; then
     printf '%s\n' "${summary[@]}"
     echo "clang-tidy failed"
