@@ -81,19 +81,17 @@ if [[ -d build/gcc ]]; then
   echo "== clang-tidy"
   log=build/clang-tidy.log
   status=0
-  # Naming warnings are shown but are not errors yet: some names in the families await renaming.
   git ls-files -- camera bounded platform tools | grep -E '\.(c|cpp)$' \
-    | xargs -P "$jobs" -n 4 clang-tidy -p build/gcc --quiet --warnings-as-errors='*,-readability-identifier-naming' \
+    | xargs -P "$jobs" -n 4 clang-tidy -p build/gcc --quiet --warnings-as-errors='*' \
       >"$log" 2>&1 || status=1
   # Everything but the per-file counts, which say nothing on their own.
   grep -E -v '^[0-9]+ (warnings?|errors?)( and [0-9]+ errors?)? (generated|treated as errors)\.$' "$log" || true
-  naming=$({ grep 'readability-identifier-naming' "$log" || true; } | sed -E 's|/[^/ ]+/\.\./|/|g' | sort -u | wc -l)
   if [[ $status -ne 0 ]]; then
     printf '%s\n' "${summary[@]}"
     echo "clang-tidy failed"
     exit 1
   fi
-  summary+=("clang-tidy: no errors, $naming naming warnings")
+  summary+=("clang-tidy: no warnings")
 fi
 
 printf '%s\n' "${summary[@]}"
