@@ -76,14 +76,17 @@ template <typename Char> int SecInputFloatSign(SecScanContext<Char> &ctx)
     return ch == '-' ? AppendFloatChar(&ctx.floatText, ch) : 0;
 }
 
-/* Decimal digits while the width allows. */
+/* Decimal digits while the width allows. The reader is a local, so the source pointer stays in a
+ * register: read through ctx it was loaded again after each byte stored into the text (a byte
+ * store may alias ctx), and the loop ran markedly slower at the same instruction count. */
 template <typename Char> int SecInputFloatDigit(SecScanContext<Char> &ctx)
 {
     SecDirectiveState *st = &ctx.state;
+    SecSourceReader<Char> reader(ctx.source);
     while (SecWidthAllows(st)) {
-        const int ch = ctx.Read();
+        const int ch = SecReadCharWith(reader, st);
         if (!IsDecimalDigit<Char>(ch)) {
-            ctx.Unread();
+            SecUnreadCharWith(reader, st);
             return 0;
         }
         SecTakeWidth(st);
