@@ -196,6 +196,8 @@ INSTANTIATE_TEST_SUITE_P(
                 2,
                 {"option --offset needs a number, got \"1k\""}},
         BadCase{"HelpOfAnUnknownCommand", {"help", "frobnicate"}, {}, 2, {"no help for frobnicate"}},
+        BadCase{
+            "HelpOfTwoCommands", {"help", "inspect", "extra"}, {}, 2, {"help takes at most one command name, got 2"}},
         BadCase{"MissingFileArgument", {"inspect"}, {}, 2, {"inspect takes at least one file, got 0"}},
         BadCase{"ExtraFileArgument", {"sample", "@a.bin", "@b.bin"}, {}, 2, {"sample takes one file"}}),
     [](const auto &test) { return std::string(test.param.name); });
@@ -263,7 +265,7 @@ using Usage = ToolTest;
 // Help wins over everything else on the line, and is not an error.
 TEST_F(Usage, HelpNamesEveryCommandAndTheExitStatuses)
 {
-    for (const std::vector<std::string> &args : {std::vector<std::string>{"--help"}, {"inspect", "-h", "x.bin"}}) {
+    for (const std::vector<std::string> &args : {std::vector<std::string>{"--help"}, {"frobnicate", "-h", "x.bin"}}) {
         ToolRun run = Camtool(args);
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.err, "");

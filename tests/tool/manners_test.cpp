@@ -38,6 +38,34 @@ TEST_F(Manners, HelpOfOneCommandShowsItsSynopsisAndOptionsOnly)
     EXPECT_EQ(Camtool({"help"}).out, Camtool({"--help"}).out);
 }
 
+// COMMAND --help is help COMMAND; each command's help lists only the options it uses.
+TEST_F(Manners, EachCommandsHelpShowsItsOwnOptions)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string usage;
+        bool plugin;
+    };
+    const std::vector<Case> cases{
+        {{"inspect", "--help"}, "inspect [--json] [--log] [--sensor-name NAME] FILE...", true},
+        {{"import-raw", "-h", "x.bin"},
+         "import-raw [--eeprom-present] [--offset N] [--length N] EEPROM_FILE OUT",
+         true},
+        {{"sample", "--help"}, "sample OUT", false},
+        {{"help", "sample", "--help"}, "sample OUT", false},
+        {{"help", "--help"}, "help [COMMAND]", false},
+    };
+    for (const Case &c : cases) {
+        ToolRun run = Camtool(c.args);
+        EXPECT_EQ(run.status, 0) << c.args[0] << run.err;
+        const std::string usage = "Usage: camtool " + std::string(c.plugin ? "[--plugin PATH] " : "") + c.usage + "\n";
+        EXPECT_EQ(run.out.rfind(usage, 0), 0u) << run.out;
+        EXPECT_EQ(run.out.find("--plugin") != std::string::npos, c.plugin) << run.out;
+        EXPECT_EQ(run.out.find("\nCommands:"), std::string::npos) << "the general help\n" << run.out;
+    }
+    EXPECT_EQ(Camtool({"inspect", "--help"}).out, Camtool({"help", "inspect"}).out);
+}
+
 // The words of a section: --help's from its heading to the next, the man
 // page's from .SH to .SH with the troff markup taken out.
 std::vector<std::string> Words(const std::string &text)
@@ -141,8 +169,6 @@ constexpr uint16_t kOtherMachine = EM_AARCH64;
 constexpr const char *kOtherName = "aarch64";
 #endif
 
-// The plug-in with the machine of its ELF header changed: the loader refuses
-// it, and camtool says what it is and how to run a camtool of its kind.
 // An empty entry of a run path is the current folder of whoever runs the
 // program: a library planted there would be loaded ahead of the system's.
 TEST(BuiltTree, RunPathsNameNoFolderRelativeToTheCaller)
@@ -160,22 +186,50 @@ TEST(BuiltTree, RunPathsNameNoFolderRelativeToTheCaller)
     }
 }
 
+// A copy of the plug-in with another machine in its ELF header, and its C++
+// library's name in the dynamic strings replaced by `library` (no longer than it).
+void WriteForeignPlugin(const std::string &path, const std::string &library)
+{
+    const camtest::ElfFile elf(kPlugin);
+    ASSERT_TRUE(elf.Valid());
+    std::string bytes(elf.Bytes());
+    const std::string_view names = elf.Section(".dynstr").value_or("");
+    size_t at = std::string::npos;
+    std::string old;
+    for (const char *name : {"libstdc++.so.6", "libc++.so.1"}) {
+        const size_t found = names.find(std::string(name) + '\0');
+        if (found != std::string::npos && (found == 0 || names[found - 1] == '\0')) {
+            at = static_cast<size_t>(names.data() - elf.Bytes().data()) + found;
+            old = name;
+        }
+    }
+    ASSERT_NE(at, std::string::npos) << "the plug-in names no C++ library";
+    ASSERT_LE(library.size(), old.size());
+    bytes.replace(at, old.size(), library + std::string(old.size() - library.size(), '\0'));
+    bytes[offsetof(Elf64_Ehdr, e_machine)] = static_cast<char>(kOtherMachine & 0xFF);
+    bytes[offsetof(Elf64_Ehdr, e_machine) + 1] = static_cast<char>(kOtherMachine >> 8);
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The loader refuses it, and camtool says what it is and how to run a camtool
+// of its kind; one that needs libc++ also needs that library's folder named.
 TEST_F(Manners, PluginOfAnotherArchitectureIsNamedAsSuch)
 {
-    std::filesystem::copy_file(kPlugin, Path("other.so"));
-    {
-        std::fstream file(Path("other.so"), std::ios::in | std::ios::out | std::ios::binary);
-        file.seekp(offsetof(Elf64_Ehdr, e_machine));
-        const char machine[2] = {static_cast<char>(kOtherMachine & 0xFF), static_cast<char>(kOtherMachine >> 8)};
-        file.write(machine, sizeof machine);
-    }
     Sample("sample.bin");
-    ToolRun run = Camtool({"--plugin", Path("other.so"), "inspect", Path("sample.bin")});
-    EXPECT_EQ(run.status, 3);
-    EXPECT_EQ(run.out, "");
-    for (const std::string &part : {Path("other.so") + " is a plug-in built for " + kOtherName,
-                                    std::string("qemu-") + kOtherName + " -L /usr/"}) {
-        EXPECT_NE(run.err.find(part), std::string::npos) << part << "\n" << run.err;
+    const std::string libcxxHint = "-E LD_LIBRARY_PATH=FOLDER-OF-LIBC++ "; // only where the plug-in needs libc++.so.1
+    for (const auto &[library, needsLibcxx] :
+         {std::pair<std::string, bool>{"libc++.so.1", true}, {"libq.so.1", false}}) {
+        WriteForeignPlugin(Path("other.so"), library);
+        ToolRun run = Camtool({"--plugin", Path("other.so"), "inspect", Path("sample.bin")});
+        EXPECT_EQ(run.status, 3);
+        EXPECT_EQ(run.out, "");
+        for (const std::string &part : {Path("other.so") + " is a plug-in built for " + kOtherName,
+                                        std::string("qemu-") + kOtherName + " -L /usr/"}) {
+            EXPECT_NE(run.err.find(part), std::string::npos) << part << "\n" << run.err;
+        }
+        EXPECT_EQ(run.err.find(libcxxHint) != std::string::npos, needsLibcxx) << library << "\n" << run.err;
+        EXPECT_EQ(run.err.find("it needs libc++.so.1 of " + std::string(kOtherName)) != std::string::npos, needsLibcxx)
+            << run.err;
     }
 }
 

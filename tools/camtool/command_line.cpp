@@ -77,9 +77,12 @@ bool Apply(const OptionSpec &option, const std::string &value, CommandLine *line
     return true;
 }
 
-std::string FileCount(size_t count)
+// "one file", "two files", "3 files"; help's operand is a command name instead.
+std::string OperandCount(const CommandSpec &command, size_t count)
 {
-    return count == 1 ? "one file" : count == 2 ? "two files" : std::to_string(count) + " files";
+    const std::string noun = command.command == Command::kHelp ? "command name" : "file";
+    const std::string number = count == 1 ? "one" : count == 2 ? "two" : std::to_string(count);
+    return number + " " + noun + (count == 1 ? "" : "s");
 }
 
 bool CheckFiles(const CommandSpec &command, size_t count, std::string *error)
@@ -87,9 +90,9 @@ bool CheckFiles(const CommandSpec &command, size_t count, std::string *error)
     if (count >= command.minFiles && count <= command.maxFiles) {
         return true;
     }
-    std::string wanted = command.minFiles == command.maxFiles ? FileCount(command.minFiles)
-                         : command.maxFiles == kAnyNumber     ? "at least " + FileCount(command.minFiles)
-                                                              : "at most " + FileCount(command.maxFiles);
+    std::string wanted = command.minFiles == command.maxFiles ? OperandCount(command, command.minFiles)
+                         : command.maxFiles == kAnyNumber     ? "at least " + OperandCount(command, command.minFiles)
+                                                              : "at most " + OperandCount(command, command.maxFiles);
     *error = std::string(command.name) + " takes " + wanted + ", got " + std::to_string(count);
     return false;
 }
@@ -147,6 +150,14 @@ bool ParseCommandLine(int argc, char **argv, CommandLine *line, std::string *err
     if (given(OptionId::kHelp) || given(OptionId::kVersion)) {
         line->command = given(OptionId::kHelp) ? Command::kHelp : Command::kVersion;
         line->files.clear();
+        // COMMAND --help, like help COMMAND, shows that command's help.
+        const CommandSpec *about = words.empty() ? nullptr : FindCommand(words.front());
+        if (about != nullptr && about->command == Command::kHelp && words.size() > 1) {
+            about = FindCommand(words[1]);
+        }
+        if (line->command == Command::kHelp && about != nullptr) {
+            line->files.emplace_back(about->name);
+        }
         return true;
     }
     if (words.empty()) {

@@ -50,10 +50,7 @@ std::string OptionLines(const std::vector<const OptionSpec *> &options)
     return out;
 }
 
-std::string UsageLine(const std::string &rest)
-{
-    return "Usage: camtool [--plugin PATH] " + rest + "\n";
-}
+constexpr char kPluginOperand[] = "[--plugin PATH] ";
 
 } // namespace
 
@@ -76,6 +73,11 @@ std::string OptionTerm(const OptionSpec &option)
     return option.value != nullptr ? term + " " + option.value : term;
 }
 
+std::string CommandUsage(const CommandSpec &command)
+{
+    return (command.loadsPlugin ? kPluginOperand : "") + std::string(command.name) + " " + Synopsis(command);
+}
+
 std::vector<const OptionSpec *> OptionsOf(const CommandSpec &command)
 {
     std::vector<const OptionSpec *> options;
@@ -85,7 +87,7 @@ std::vector<const OptionSpec *> OptionsOf(const CommandSpec &command)
         }
     }
     for (const OptionSpec &option : kOptions) {
-        if (!option.only.has_value()) {
+        if (!option.only.has_value() && (command.loadsPlugin || option.id != OptionId::kPlugin)) {
             options.push_back(&option);
         }
     }
@@ -94,7 +96,8 @@ std::vector<const OptionSpec *> OptionsOf(const CommandSpec &command)
 
 std::string HelpText()
 {
-    std::string out = UsageLine("COMMAND [OPTIONS] FILE...") + "       camtool --version | --help | help [COMMAND]\n\n";
+    std::string out = "Usage: camtool " + std::string(kPluginOperand) +
+                      "COMMAND [OPTIONS] FILE...\n       camtool --version | --help | help [COMMAND]\n\n";
     out += "camtool - " + std::string(kToolSummary) + ".\n\n" + Wrap(kDescription, 0, 0) + "\nCommands:\n";
     for (const CommandSpec &command : kCommands) {
         out += "  " + std::string(command.name) + " " + Synopsis(command) + "\n" + Wrap(command.summary, 6, 0);
@@ -112,8 +115,8 @@ std::string HelpText()
 
 std::string CommandHelpText(const CommandSpec &command)
 {
-    return UsageLine(std::string(command.name) + " " + Synopsis(command)) + "\n" + Wrap(command.summary, 0, 0) +
-           "\nOptions:\n" + OptionLines(OptionsOf(command));
+    return "Usage: camtool " + CommandUsage(command) + "\n\n" + Wrap(command.summary, 0, 0) + "\nOptions:\n" +
+           OptionLines(OptionsOf(command));
 }
 
 } // namespace camtool

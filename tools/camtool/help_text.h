@@ -19,6 +19,7 @@ struct CommandSpec {
     size_t maxFiles;
     const char *operands;
     const char *summary;
+    bool loadsPlugin; // whether --plugin means anything to it
 };
 
 constexpr size_t kAnyNumber = ~size_t{0};
@@ -28,15 +29,18 @@ inline constexpr CommandSpec kCommands[] = {
      "Hand the module record in each FILE to a freshly loaded plug-in (SetSensorIndex(0), SetOTP) and report what "
      "it answers: the checksum verdict and its re-test, the EEPROM status, the serial number, the fuse ID, the OTP "
      "fields, the capability answers and the imaging parameters. FILE - is standard input. Several files give one "
-     "report each, in order; with --json each report is one JSON object on a line of its own."},
+     "report each, in order; with --json each report is one JSON object on a line of its own.",
+     true},
     {"import-raw", Command::kImportRaw, 2, 2, "EEPROM_FILE OUT",
      "Build a module record from a raw EEPROM image as the host does (SaveOtpRawInfo, SaveOtpFuseid, GetOTP) and "
      "write it to OUT. The image is at most 57344 bytes and holds the 30-byte serial number at offset 7; --offset "
-     "and --length take the module's image out of a larger whole-chip dump."},
+     "and --length take the module's image out of a larger whole-chip dump.",
+     true},
     {"sample", Command::kSample, 1, 1, "OUT",
      "Write a valid sample module record to OUT: module id 0x4E, a correct checksum, the serial number "
-     "R264KVN-SAMPLE-0001, a fuse ID and the EEPROM-present byte."},
-    {"help", Command::kHelp, 0, 1, "[COMMAND]", "Show this help, or the help of one command."},
+     "R264KVN-SAMPLE-0001, a fuse ID and the EEPROM-present byte.",
+     false},
+    {"help", Command::kHelp, 0, 1, "[COMMAND]", "Show this help, or the help of one command.", false},
 };
 
 enum class OptionId { kPlugin, kJson, kLog, kSensorName, kEepromPresent, kOffset, kLength, kVersion, kHelp };

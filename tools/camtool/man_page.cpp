@@ -33,8 +33,7 @@ std::string ManPage(const char *version)
     std::string out = ".TH CAMTOOL 1 \"\" \"camtool " + std::string(version) + "\" \"User Commands\"\n";
     out += ".SH NAME\ncamtool \\- " + Roff(kToolSummary) + "\n.SH SYNOPSIS\n";
     for (const CommandSpec &command : kCommands) {
-        out +=
-            ".B camtool\n" + Roff("[--plugin PATH] " + std::string(command.name) + " " + Synopsis(command)) + "\n.br\n";
+        out += ".B camtool\n" + Roff(CommandUsage(command)) + "\n.br\n";
     }
     out +=
         ".B camtool\n" + Roff("--version | --help") + "\n.SH DESCRIPTION\n" + Roff(kDescription) + "\n.SH COMMANDS\n";

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 
 namespace camtool {
 namespace {
@@ -67,6 +69,52 @@ std::string CamtoolBeside(const fs::path &plugin)
     return "CAMTOOL";
 }
 
+// Whether a 64-bit little-endian ELF file names `library` as DT_NEEDED in its
+// dynamic section. Any other file, or one cut short, needs nothing.
+bool Needs(const std::string &path, std::string_view library)
+{
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    auto read = [&](uint64_t offset, auto *out) {
+        if (offset > bytes.size() || bytes.size() - offset < sizeof *out) {
+            return false;
+        }
+        std::memcpy(out, bytes.data() + offset, sizeof *out);
+        return true;
+    };
+    Elf64_Ehdr header{};
+    if (!read(0, &header) || header.e_ident[EI_CLASS] != ELFCLASS64 || header.e_ident[EI_DATA] != ELFDATA2LSB ||
+        header.e_shentsize != sizeof(Elf64_Shdr)) {
+        return false;
+    }
+    Elf64_Shdr dynamic{};
+    Elf64_Shdr strings{};
+    for (uint16_t i = 0; i < header.e_shnum; ++i) {
+        if (!read(header.e_shoff + uint64_t{i} * sizeof(Elf64_Shdr), &dynamic)) {
+            return false;
+        }
+        if (dynamic.sh_type != SHT_DYNAMIC) {
+            continue;
+        }
+        if (!read(header.e_shoff + uint64_t{dynamic.sh_link} * sizeof(Elf64_Shdr), &strings) ||
+            strings.sh_offset > bytes.size() || bytes.size() - strings.sh_offset < strings.sh_size) {
+            return false;
+        }
+        const std::string_view names(bytes.data() + strings.sh_offset, strings.sh_size);
+        for (uint64_t at = 0; at + sizeof(Elf64_Dyn) <= dynamic.sh_size; at += sizeof(Elf64_Dyn)) {
+            Elf64_Dyn entry{};
+            if (!read(dynamic.sh_offset + at, &entry) || entry.d_tag == DT_NULL) {
+                break;
+            }
+            if (entry.d_tag == DT_NEEDED && entry.d_un.d_val < names.size() &&
+                names.substr(entry.d_un.d_val, names.find('\0', entry.d_un.d_val) - entry.d_un.d_val) == library) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 std::string DefaultPluginPath()
@@ -99,8 +147,15 @@ std::string ForeignArchitectureHint(const std::string &path)
     std::string hint = path + " is a plug-in built for " + theirs->name + " and this camtool is built for " +
                        (ours != nullptr ? ours->name : "another architecture") + "; run the " + theirs->name +
                        " camtool instead";
-    return hint + ", on this machine under the emulator: " + theirs->emulator + " " + CamtoolBeside(path) +
-           " --plugin " + path + " COMMAND ...";
+    // The emulator's loader finds the C library under -L but not a libc++
+    // kept elsewhere; where that one is, only the user knows.
+    const bool libcxx = Needs(path, "libc++.so.1");
+    hint += ", on this machine under the emulator: " + std::string(theirs->emulator) +
+            (libcxx ? " -E LD_LIBRARY_PATH=FOLDER-OF-LIBC++ " : " ") + CamtoolBeside(path) + " --plugin " + path +
+            " COMMAND ...";
+    return libcxx
+               ? hint + " (it needs libc++.so.1 of " + theirs->name + ": FOLDER-OF-LIBC++ is the folder that holds it)"
+               : hint;
 }
 
 } // namespace camtool
