@@ -5,18 +5,18 @@
 # --sensor-name NAME). Standard output carries only the report; the build's
 # progress and camtool's status lines go to standard error.
 set -euo pipefail
+# The caller's folder stays the current one, so FILE and --plugin PATH name what they name there.
 root=$(cd "$(dirname "$0")/.." && pwd)
-cd "$root"
 "$root/tools/setup.sh" >&2
-log=build/main.log
-mkdir -p build
-if ! { cmake -S . -B build/main -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCAM_BUILD_TESTS=OFF \
-  && ninja -C build/main camtool; } >"$log" 2>&1; then
+log=$root/build/main.log
+mkdir -p "$root/build"
+if ! { cmake -S "$root" -B "$root/build/main" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCAM_BUILD_TESTS=OFF \
+  && ninja -C "$root/build/main" camtool; } >"$log" 2>&1; then
   cat "$log" >&2
   echo "main-job: the build failed (log: $log)" >&2
   exit 1
 fi
-camtool=build/main/tools/camtool/camtool
+camtool=$root/build/main/tools/camtool/camtool
 
 # The words that are not options, nor the values of options that take one, are files.
 files=0
@@ -31,7 +31,7 @@ for arg in "$@"; do
   fi
 done
 if [[ $files -eq 0 ]]; then
-  "$camtool" sample build/main/sample.bin
-  set -- "$@" build/main/sample.bin
+  "$camtool" sample "$root/build/main/sample.bin"
+  set -- "$@" "$root/build/main/sample.bin"
 fi
 exec "$camtool" inspect --log "$@"

@@ -75,6 +75,11 @@ TEST_P(BadInput, OneLineErrorAndNothingWritten)
         EXPECT_NE(lines[0].find(Expand(part, Path(""))), std::string::npos)
             << "want \"" << part << "\" in " << lines[0];
     }
+    // A usage error points at the help that shows what the command takes.
+    const std::string hint = "(see camtool help COMMAND, or camtool help for the commands)";
+    if (c.status == 2) {
+        EXPECT_EQ(lines[0].substr(lines[0].size() - std::min(lines[0].size(), hint.size())), hint) << lines[0];
+    }
     EXPECT_EQ(Entries(), before);
     EXPECT_EQ(Read("out.bin"), (Bytes{'o', 'l', 'd'}));
 }
@@ -96,6 +101,12 @@ INSTANTIATE_TEST_SUITE_P(
                 1,
                 {"57433 bytes", "expected 57432"}},
         BadCase{"EmptyRecord", {"inspect", "@empty.bin"}, {{"empty.bin", 0}}, 1, {"is 0 bytes", "expected 57432"}},
+        // A file small enough to be a raw EEPROM image gets the command that builds a record from one.
+        BadCase{"ImageGivenToInspect",
+                {"inspect", "@eeprom.bin"},
+                {{"eeprom.bin", 16384}},
+                1,
+                {"16384 bytes, expected 57432", "camtool import-raw"}},
         // A source that never ends is refused once it has run past the size that could be used.
         BadCase{"EndlessRecord", {"inspect", "/dev/zero"}, {}, 1, {"/dev/zero", "longer than 57432 bytes"}},
         BadCase{"EndlessImage",
@@ -157,8 +168,15 @@ INSTANTIATE_TEST_SUITE_P(
                 {"import-raw", "-", "@out.bin"},
                 {{"dump.bin", 70000}},
                 1,
-                {"standard input: longer than 57432 bytes", "--offset and --length"},
+                {"standard input: longer than 57432 bytes", "at most 57344 bytes", "--offset and --length"},
                 "@dump.bin"},
+        // An offset near the top of the number range does not wrap: the size named is the one read.
+        BadCase{"OffsetPastTheEndOnStandardInput",
+                {"import-raw", "--offset", "18446744073709551615", "--length", "16", "-", "@out.bin"},
+                {{"image36.bin", 36}},
+                1,
+                {"standard input: dump is 36 bytes, too short for --offset 18446744073709551615 --length 16"},
+                "@image36.bin"},
         BadCase{"DumpTooShortForThePart",
                 {"import-raw", "--offset=0x10", "--length=21", "@image36.bin", "@out.bin"},
                 {{"image36.bin", 36}},
@@ -169,6 +187,13 @@ INSTANTIATE_TEST_SUITE_P(
                 {{"image36.bin", 36}},
                 1,
                 {"dump is 36 bytes, shorter than --offset 37"}},
+        // Standard output carries reports only: a record is never written there, nor to a file named "-".
+        BadCase{"SampleToStandardOutput", {"sample", "-"}, {}, 2, {"sample", "OUT - ", "standard output"}},
+        BadCase{"ImportToStandardOutput",
+                {"import-raw", "@image36.bin", "-"},
+                {{"image36.bin", 36}},
+                2,
+                {"import-raw", "OUT - ", "standard output"}},
         BadCase{"MissingImage", {"import-raw", "@missing.bin", "@out.bin"}, {}, 1, {"No such file or directory"}},
         // Output that cannot be written: the temporary file is removed again.
         BadCase{"SampleIntoMissingFolder", {"sample", "@nowhere/out.bin"}, {}, 1, {"@nowhere/out.bin"}},

@@ -1,7 +1,11 @@
 // `camtool sample` and `camtool import-raw`: the records they write.
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstdio>
 
 #include "tool_fixture.h"
+#include "tool_paths.h"
 
 namespace tooltest {
 namespace {
@@ -101,6 +105,55 @@ TEST_F(Records, ImportRawTakesThePartOfALargerDump)
         EXPECT_TRUE(std::equal(image.begin(), image.end(), record.begin())) << c.args[0];
         EXPECT_TRUE(AllZero(record, image.size(), 57346));
         EXPECT_TRUE(std::equal(image.begin() + 7, image.begin() + 37, record.begin() + 57346));
+    }
+}
+
+// A file under /proc measures 0 bytes yet holds data: it is read through, as a
+// pipe is. camtool's own command line is a file whose bytes the test knows.
+TEST_F(Records, ImportRawReadsAFileThatMeasuresEmpty)
+{
+    for (const std::vector<std::string> &options : {std::vector<std::string>{"--length", "64"}, {}}) {
+        std::vector<std::string> args{"import-raw"};
+        args.insert(args.end(), options.begin(), options.end());
+        args.insert(args.end(), {"/proc/self/cmdline", Path("record.bin")});
+        std::string commandLine = std::string(kCamtool) + '\0';
+        for (const std::string &arg : args) {
+            commandLine += arg + '\0';
+        }
+        const Bytes image(commandLine.begin(), commandLine.begin() + (options.empty() ? commandLine.size() : 64));
+        ToolRun run = Camtool(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const Bytes record = Read("record.bin");
+        ASSERT_EQ(record.size(), kRecordSize);
+        EXPECT_TRUE(std::equal(image.begin(), image.end(), record.begin())) << run.err;
+        EXPECT_TRUE(AllZero(record, image.size(), 57346)) << run.err;
+    }
+}
+
+// A new file gets what open(O_CREAT, 0666) under the caller's umask gives; a
+// file replaced keeps its mode.
+TEST_F(Records, OutputModeFollowsTheUmaskOrTheFileReplaced)
+{
+    struct Case {
+        mode_t umask;
+        mode_t existing; // 0: no file there yet
+        mode_t expected;
+    };
+    for (const Case &c : {Case{077, 0, 0600}, Case{022, 0, 0644}, Case{0, 0, 0666}, Case{027, 0, 0640},
+                          Case{022, 0600, 0600}, Case{077, 0664, 0664}}) {
+        std::remove(Path("record.bin").c_str());
+        if (c.existing != 0) {
+            Write("record.bin", Bytes{'o', 'l', 'd'});
+            ASSERT_EQ(chmod(Path("record.bin").c_str(), c.existing), 0);
+        }
+        const mode_t saved = umask(c.umask);
+        ToolRun run = Camtool({"sample", Path("record.bin")});
+        umask(saved);
+        ASSERT_EQ(run.status, 0) << run.err;
+        struct stat info {};
+        ASSERT_EQ(stat(Path("record.bin").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.expected) << std::oct << "umask " << c.umask << ", file " << c.existing;
+        EXPECT_EQ(Read("record.bin").size(), kRecordSize);
     }
 }
 

@@ -123,7 +123,10 @@ TEST_F(Inspect, TextReportShowsVerdictIdentityAndFuseId)
           std::string("\n    00003ffd  a0 a3 a6 a9 ac af b2 b5  b8 bb be c1 c4 c7 ca cd  |................|\n"
                       "    0000400d  d0 d3 d6 d9 dc df e2 e5  e8 eb ee f1 f4 f7        |..............|\n"),
           std::string("\n    0000e002  52 32 36 34 4b 56 4e 2d  53 41 4d 50 4c 45 2d 30  |R264KVN-SAMPLE-0|\n"),
-          std::string("\n    00000007  52 32 36 34 4b 56                                 |R264KV|\n")}) {
+          std::string("\n    00000007  52 32 36 34 4b 56                                 |R264KV|\n"),
+          // 65535 from these two queries means the module does not know.
+          std::string("\n  GetSubSensorPosition     65535: not available\n"),
+          std::string("\n  GetChipId                65535: not available\n")}) {
         EXPECT_NE(run.out.find(expected), std::string::npos) << expected << "\n" << run.out;
     }
     EXPECT_EQ(run.out.find("Sensor\n"), std::string::npos) << "no sensor section without --sensor-name";

@@ -43,3 +43,11 @@ string(JSON verdict GET "${out}" checksum verdict)
 if(NOT plugin STREQUAL "${tree}/${LIBDIR}/cam.VXN.r264kvn.so" OR NOT verdict STREQUAL "pass")
   message(FATAL_ERROR "inspect from the moved tree used ${plugin} and found ${verdict}:\n${out}")
 endif()
+
+# With its plug-in gone, the installed camtool says how to name one.
+file(REMOVE "${tree}/${LIBDIR}/cam.VXN.r264kvn.so")
+execute_process(COMMAND ${emulator} "${tree}/bin/camtool" inspect "${WORK}/sample.bin"
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 3 OR NOT err MATCHES "${tree}/${LIBDIR}/cam\\.VXN\\.r264kvn\\.so" OR NOT err MATCHES "--plugin PATH")
+  message(FATAL_ERROR "inspect without the installed plug-in (${rc}):\n${out}${err}")
+endif()

@@ -3,6 +3,9 @@
 // status when the report cannot be written.
 #include <elf.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -123,6 +126,58 @@ TEST_F(Manners, ManPageCarriesTheTextOfTheHelp)
     EXPECT_EQ(Words(Between(man, ".SH COMMANDS", ".SH")), Words(Between(help, "Commands:", "Options:")));
 }
 
+// Each text with its runs of blanks and line breaks made single spaces.
+std::vector<std::string> Normalised(const std::vector<std::string> &texts)
+{
+    std::vector<std::string> out;
+    for (const std::string &text : texts) {
+        std::string joined;
+        for (const std::string &word : Words(text)) {
+            joined += (joined.empty() ? "" : " ") + word;
+        }
+        out.push_back(joined);
+    }
+    return out;
+}
+
+// The rows "| N | meaning |" of the README's table of exit statuses, as
+// "N meaning" with the Markdown code marks taken out.
+std::vector<std::string> ReadmeExitStatuses()
+{
+    std::vector<std::string> rows;
+    std::ifstream in(kReadme);
+    bool table = false;
+    for (std::string line; std::getline(in, line);) {
+        table = line.rfind("| Exit status |", 0) == 0 || (table && line.rfind("|", 0) == 0);
+        const size_t bar = line.find(" | ", 2);
+        if (table && line.size() > 2 && std::isdigit(static_cast<unsigned char>(line[2])) != 0 &&
+            bar != std::string::npos) {
+            std::string row = line.substr(2, bar - 2) + " " + line.substr(bar + 3, line.size() - bar - 5);
+            row.erase(std::remove(row.begin(), row.end(), '`'), row.end());
+            rows.push_back(row);
+        }
+    }
+    return Normalised(rows);
+}
+
+// --help says what each exit status means in the words of the README (and the
+// man page in those of --help, checked above). Each status begins a line of its own.
+TEST_F(Manners, HelpListsTheExitStatusesOfTheReadme)
+{
+    const std::vector<std::string> readme = ReadmeExitStatuses();
+    ASSERT_GE(readme.size(), 4u) << kReadme;
+    std::vector<std::string> help;
+    std::istringstream section(Between(Camtool({"--help"}).out, "Exit status:\n", ""));
+    for (std::string line; std::getline(section, line);) {
+        if (line.size() > 2 && std::isdigit(static_cast<unsigned char>(line[2])) != 0) {
+            help.push_back(line);
+        } else if (!help.empty()) {
+            help.back() += " " + line;
+        }
+    }
+    EXPECT_EQ(Normalised(help), readme);
+}
+
 // Each record meets a freshly loaded module: a failed checksum in one file
 // leaves no cached verdict for the next. "-" is standard input.
 TEST_F(Manners, SeveralFilesGiveOneJsonReportPerLine)
@@ -187,8 +242,9 @@ TEST(BuiltTree, RunPathsNameNoFolderRelativeToTheCaller)
 }
 
 // A copy of the plug-in with another machine in its ELF header, and its C++
-// library's name in the dynamic strings replaced by `library` (no longer than it).
-void WriteForeignPlugin(const std::string &path, const std::string &library)
+// library's name in the dynamic strings replaced by `library` (no longer than
+// it); without `runPath` its run path entry becomes one the loader ignores.
+void WriteForeignPlugin(const std::string &path, const std::string &library, bool runPath)
 {
     const camtest::ElfFile elf(kPlugin);
     ASSERT_TRUE(elf.Valid());
@@ -208,28 +264,69 @@ void WriteForeignPlugin(const std::string &path, const std::string &library)
     bytes.replace(at, old.size(), library + std::string(old.size() - library.size(), '\0'));
     bytes[offsetof(Elf64_Ehdr, e_machine)] = static_cast<char>(kOtherMachine & 0xFF);
     bytes[offsetof(Elf64_Ehdr, e_machine) + 1] = static_cast<char>(kOtherMachine >> 8);
+    const std::string_view dynamic = elf.Section(".dynamic").value_or("");
+    const size_t base = static_cast<size_t>(dynamic.data() - elf.Bytes().data());
+    for (size_t entry = 0; !runPath && entry + sizeof(Elf64_Dyn) <= dynamic.size(); entry += sizeof(Elf64_Dyn)) {
+        Elf64_Dyn dyn{};
+        std::memcpy(&dyn, dynamic.data() + entry, sizeof dyn);
+        if (dyn.d_tag == DT_RUNPATH || dyn.d_tag == DT_RPATH) {
+            dyn.d_tag = DT_DEBUG;
+            std::memcpy(bytes.data() + base + entry, &dyn, sizeof dyn);
+        }
+    }
     std::ofstream(path, std::ios::binary) << bytes;
+    ASSERT_EQ(camtest::ElfFile(path).RunPath().has_value(), runPath);
 }
 
 // The loader refuses it, and camtool says what it is and how to run a camtool
-// of its kind; one that needs libc++ also needs that library's folder named.
+// of its kind. The emulator's loader finds only the C library by itself: a
+// plug-in that needs libc++ needs that library's folder named, and one without
+// a run path the folder of the platform libraries, which camtool names when
+// they lie beside the plug-in.
 TEST_F(Manners, PluginOfAnotherArchitectureIsNamedAsSuch)
 {
     Sample("sample.bin");
-    const std::string libcxxHint = "-E LD_LIBRARY_PATH=FOLDER-OF-LIBC++ "; // only where the plug-in needs libc++.so.1
-    for (const auto &[library, needsLibcxx] :
-         {std::pair<std::string, bool>{"libc++.so.1", true}, {"libq.so.1", false}}) {
-        WriteForeignPlugin(Path("other.so"), library);
+    const std::string folder = std::filesystem::path(Path("other.so")).parent_path().string();
+    struct Case {
+        std::string library;
+        bool runPath;
+        bool platformBeside;    // libhilog.so and libffrt.so in the plug-in's folder
+        std::string searchPath; // what -E LD_LIBRARY_PATH= names; empty: no such option
+    };
+    const std::vector<Case> cases{
+        {"libc++.so.1", true, false, "FOLDER-OF-LIBC++"},
+        {"libq.so.1", true, false, ""},
+        {"libq.so.1", false, false, "FOLDER-OF-LIBHILOG"},
+        {"libc++.so.1", false, false, "FOLDER-OF-LIBC++:FOLDER-OF-LIBHILOG"},
+        {"libq.so.1", false, true, folder},
+        {"libc++.so.1", false, true, "FOLDER-OF-LIBC++:" + folder},
+    };
+    for (const Case &c : cases) {
+        WriteForeignPlugin(Path("other.so"), c.library, c.runPath);
+        for (const char *library : {"libhilog.so", "libffrt.so"}) {
+            std::filesystem::remove(Path(library));
+            if (c.platformBeside) {
+                std::ofstream(Path(library)) << "stand-in";
+            }
+        }
         ToolRun run = Camtool({"--plugin", Path("other.so"), "inspect", Path("sample.bin")});
+        const std::string label = c.library + (c.runPath ? ", run path" : ", no run path") + "\n" + run.err;
         EXPECT_EQ(run.status, 3);
         EXPECT_EQ(run.out, "");
         for (const std::string &part : {Path("other.so") + " is a plug-in built for " + kOtherName,
                                         std::string("qemu-") + kOtherName + " -L /usr/"}) {
-            EXPECT_NE(run.err.find(part), std::string::npos) << part << "\n" << run.err;
+            EXPECT_NE(run.err.find(part), std::string::npos) << part << "\n" << label;
         }
-        EXPECT_EQ(run.err.find(libcxxHint) != std::string::npos, needsLibcxx) << library << "\n" << run.err;
-        EXPECT_EQ(run.err.find("it needs libc++.so.1 of " + std::string(kOtherName)) != std::string::npos, needsLibcxx)
-            << run.err;
+        if (c.searchPath.empty()) {
+            EXPECT_EQ(run.err.find("LD_LIBRARY_PATH"), std::string::npos) << label;
+        } else {
+            EXPECT_NE(run.err.find(" -E LD_LIBRARY_PATH=" + c.searchPath + " "), std::string::npos) << label;
+        }
+        EXPECT_EQ(run.err.find("it needs libc++.so.1 of " + std::string(kOtherName)) != std::string::npos,
+                  c.library == "libc++.so.1")
+            << label;
+        EXPECT_EQ(run.err.find("no run path") != std::string::npos, !c.runPath) << label;
+        EXPECT_EQ(run.err.find("libhilog.so and libffrt.so") != std::string::npos, !c.runPath) << label;
     }
 }
 

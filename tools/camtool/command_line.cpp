@@ -97,6 +97,23 @@ bool CheckFiles(const CommandSpec &command, size_t count, std::string *error)
     return false;
 }
 
+// The commands whose last operand is OUT, the file they write.
+constexpr Command kWritesOut[] = {Command::kImportRaw, Command::kSample};
+
+// A record is binary and written whole or not at all, and standard output
+// carries reports only: OUT - is refused rather than taken as a file named "-".
+bool CheckOut(const CommandSpec &command, const std::vector<std::string> &files, std::string *error)
+{
+    const bool writes =
+        std::find(std::begin(kWritesOut), std::end(kWritesOut), command.command) != std::end(kWritesOut);
+    if (!writes || files.back() != "-") {
+        return true;
+    }
+    *error = std::string(command.name) +
+             ": OUT - would be standard output, which carries reports only; name a file, ./- for one named -";
+    return false;
+}
+
 } // namespace
 
 const CommandSpec *FindCommand(std::string_view name)
@@ -171,7 +188,7 @@ bool ParseCommandLine(int argc, char **argv, CommandLine *line, std::string *err
     }
     line->command = command->command;
     line->files.assign(words.begin() + 1, words.end());
-    if (!CheckFiles(*command, line->files.size(), error)) {
+    if (!CheckFiles(*command, line->files.size(), error) || !CheckOut(*command, line->files, error)) {
         return false;
     }
     if (command->command == Command::kHelp && !line->files.empty() && FindCommand(line->files[0]) == nullptr) {

@@ -15,6 +15,9 @@
 namespace camtool {
 namespace {
 
+// The shortest raw image that holds the module's serial number.
+constexpr size_t kSerialEnd = HalCamera::kOtpRawSerialOffset + HalCamera::kOtpRawSerialSize;
+
 // The log stand-in echoes the plug-in's messages to standard error when asked to.
 void ShowPluginLog(bool show)
 {
@@ -71,11 +74,23 @@ std::string CheckRecord(const CommandLine &, const std::string &name, uint64_t s
     if (size == HalCamera::kOtpRecordSize) {
         return "";
     }
-    return name + ": module record is " + std::to_string(size) + " bytes, expected " +
-           std::to_string(HalCamera::kOtpRecordSize);
+    const std::string problem = name + ": module record is " + std::to_string(size) + " bytes, expected " +
+                                std::to_string(HalCamera::kOtpRecordSize);
+    // As import-raw points a record at inspect, inspect points what could be a raw image at import-raw.
+    const bool couldBeImage = size >= kSerialEnd && size <= HalCamera::kOtpRawAreaSize;
+    return couldBeImage
+               ? problem + "; if it is a raw EEPROM image (at most " + std::to_string(HalCamera::kOtpRawAreaSize) +
+                     " bytes), camtool import-raw builds a record from it"
+               : problem;
 }
 
 constexpr const char *kTakeThePart = "take the module's image out of a larger dump with --offset and --length";
+
+// For an input read through that runs past a whole record: it is refused before its size is known.
+std::string ImageTooLong()
+{
+    return "an EEPROM image is at most " + std::to_string(HalCamera::kOtpRawAreaSize) + " bytes; " + kTakeThePart;
+}
 
 std::string CheckImage(const CommandLine &line, const std::string &name, uint64_t size)
 {
@@ -150,7 +165,7 @@ int RunImportRaw(const CommandLine &line)
     // Without --length, up to a whole record is read, so that an input read through (not
     // measured) is still told apart as a record or an image too long.
     const ReadLimit limit{line.offset, line.length.value_or(HalCamera::kOtpRecordSize), line.length.has_value(),
-                          line.length.has_value() ? "" : kTakeThePart};
+                          line.length.has_value() ? "" : ImageTooLong()};
     if (const int status = Prepare(line, input, limit, CheckImage, &prepared); status != kExitOk) {
         return status;
     }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -111,7 +112,8 @@ bool ReadRegular(int fd, uint64_t fileSize, const ReadLimit &limit, std::vector<
 bool ReadStream(int fd, const ReadLimit &limit, std::vector<uint8_t> *bytes, uint64_t *size, std::string *error,
                 const std::string &name)
 {
-    const uint64_t end = limit.offset + limit.keep;
+    // An end past the number range is never reached: the input is read to its real end.
+    const uint64_t end = limit.offset > UINT64_MAX - limit.keep ? UINT64_MAX : limit.offset + limit.keep;
     bytes->clear();
     *size = 0;
     uint8_t chunk[65536];
@@ -149,6 +151,9 @@ const char *volatile g_temporary = nullptr;
 
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
+constexpr size_t kUniqueSuffix = 6; // the XXXXXX of a temporary file's name
+constexpr int kUniqueAttempts = 100;
+
 void RemoveTemporaryAndEnd(int signal)
 {
     if (g_temporary != nullptr) {
@@ -156,6 +161,29 @@ void RemoveTemporaryAndEnd(int signal)
     }
     // SA_RESETHAND restored the default action: the signal ends the process as it would have.
     ::raise(signal);
+}
+
+// Fills the trailing XXXXXX of `pattern` and creates that file, as mkstemp
+// does, but with `mode` under the umask (or the folder's default ACL), where
+// mkstemp always gives 0600.
+int CreateUnique(char *pattern, mode_t mode)
+{
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    char *const suffix = pattern + std::strlen(pattern) - kUniqueSuffix;
+    for (int attempt = 0; attempt < kUniqueAttempts; ++attempt) {
+        unsigned char random[kUniqueSuffix];
+        if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+            return -1;
+        }
+        for (size_t i = 0; i < kUniqueSuffix; ++i) {
+            suffix[i] = kLetters[random[i] % (sizeof kLetters - 1)];
+        }
+        const int fd = ::open(pattern, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    return -1;
 }
 
 // Owns the temporary file from its creation to its rename: it is removed on
@@ -173,8 +201,8 @@ public:
         Release();
     }
 
-    // mkstemp, with the handlers in place before the file can exist.
-    int Create(char *pattern)
+    // CreateUnique, with the handlers in place before the file can exist.
+    int Create(char *pattern, mode_t mode)
     {
         sigset_t ending;
         sigemptyset(&ending);
@@ -194,7 +222,7 @@ public:
             }
         }
         installed_ = true;
-        const int fd = ::mkstemp(pattern);
+        const int fd = CreateUnique(pattern, mode);
         if (fd >= 0) {
             path_ = pattern;
             g_temporary = pattern;
@@ -227,13 +255,6 @@ private:
     struct sigaction saved_[std::size(kEndingSignals)]{};
 };
 
-// Renaming over a device, pipe or socket would replace the node itself, not write to it.
-bool IsSpecialFile(const std::string &path)
-{
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
-}
-
 } // namespace
 
 bool ReadFilePart(const std::string &path, const ReadLimit &limit, std::vector<uint8_t> *bytes, uint64_t *size,
@@ -245,8 +266,9 @@ bool ReadFilePart(const std::string &path, const ReadLimit &limit, std::vector<u
         *error = Reason("cannot open", InputName(path));
         return false;
     }
+    // A regular file that measures 0 bytes may still hold data (files under /proc): it is read as a stream is.
     struct stat info {};
-    if (::fstat(file.Get(), &info) == 0 && S_ISREG(info.st_mode) && !standardInput) {
+    if (::fstat(file.Get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 && !standardInput) {
         return ReadRegular(file.Get(), static_cast<uint64_t>(info.st_size), limit, bytes, size, error, path);
     }
     return ReadStream(file.Get(), limit, bytes, size, error, InputName(path));
@@ -259,20 +281,27 @@ std::string InputName(const std::string &path)
 
 bool WriteFileWhole(const std::string &path, const std::vector<uint8_t> &bytes, std::string *error)
 {
-    if (IsSpecialFile(path)) {
+    struct stat existing {};
+    const bool replaces = ::stat(path.c_str(), &existing) == 0;
+    // Renaming over a device, pipe or socket would replace the node itself, not write to it.
+    if (replaces && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode)) {
         *error = "cannot write " + path + ": not a regular file";
         return false;
     }
-    std::string temporary = path + ".XXXXXX";
+    // A new file gets what a plain open(O_CREAT, 0666) would give it. One that
+    // replaces a file is its owner's alone until it has that file's mode, so
+    // that nobody the old mode kept out can open it meanwhile.
+    const bool keepMode = replaces && S_ISREG(existing.st_mode);
+    std::string temporary = path + "." + std::string(kUniqueSuffix, 'X');
     TemporaryGuard guard;
-    Descriptor file(guard.Create(temporary.data()));
+    Descriptor file(guard.Create(temporary.data(), keepMode ? S_IRUSR | S_IWUSR : 0666));
     if (file.Get() < 0) {
         *error = Reason("cannot create a file beside", path);
         return false;
     }
     int failure = 0;
-    if (::fchmod(file.Get(), 0644) != 0 || !WriteAll(file.Get(), bytes.data(), bytes.size()) ||
-        ::fsync(file.Get()) != 0) {
+    if ((keepMode && ::fchmod(file.Get(), existing.st_mode & 07777) != 0) ||
+        !WriteAll(file.Get(), bytes.data(), bytes.size()) || ::fsync(file.Get()) != 0) {
         failure = errno;
     }
     if (!file.Close() && failure == 0) {

@@ -18,16 +18,18 @@ struct ReadLimit {
 
 // Reads the bytes `limit` names from the file at `path` ("-" is standard
 // input) into *bytes, and the input's whole size into *size. A regular file
-// is measured, not read, so its size costs nothing; other inputs are read and
-// refused with a reason once they run past what could be used. False with a
+// is measured, not read, so its size costs nothing; other inputs, and a
+// regular file that measures 0 bytes, are read and refused with a reason once
+// they run past what could be used. False with a
 // reason in *error when the input cannot be read.
 bool ReadFilePart(const std::string &path, const ReadLimit &limit, std::vector<uint8_t> *bytes, uint64_t *size,
                   std::string *error);
 
 // Writes a temporary file beside `path` and renames it over `path`, so the
 // file is written whole or not at all; a device or pipe in its place is
-// refused. SIGINT, SIGTERM or SIGHUP during the write remove the temporary
-// file before they end the process.
+// refused. A new file gets the mode open(O_CREAT, 0666) gives under the
+// umask; a file replaced keeps its mode. SIGINT, SIGTERM or SIGHUP during the
+// write remove the temporary file before they end the process.
 bool WriteFileWhole(const std::string &path, const std::vector<uint8_t> &bytes, std::string *error);
 
 // How reports name an input: "standard input" for "-".

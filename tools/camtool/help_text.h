@@ -80,11 +80,14 @@ struct ExitSpec {
 
 inline constexpr ExitSpec kExitStatuses[] = {
     {0, "success; a checksum that fails is a finding, not an error"},
-    {1, "bad input or output: a file that cannot be read or written, a record that is not 57432 bytes, an EEPROM "
-        "image of the wrong size or one the plug-in refuses, a report that cannot be written to standard output"},
-    {2, "usage error: unknown command or option, missing or extra file, an option of another command"},
-    {3, "the plug-in cannot be loaded (a plug-in built for another architecture is named as such) or lacks the "
-        "entry point GetSpec or GetParam"},
+    {1, "bad input or output: a file that cannot be read or written, a record that is not 57432 bytes (the message "
+        "gives the size found), an EEPROM image too long or too short for a record, shorter than --offset/--length "
+        "ask for or refused by the plug-in, a report that cannot be written to standard output (>/dev/full; sample "
+        "and import-raw write none there)"},
+    {2, "usage error: unknown command or option, missing or extra file, an option of another command, --length "
+        "over 57344, a number that is not one, OUT - (standard output carries reports only)"},
+    {3, "the plug-in cannot be loaded (with the loader's reason, or the plug-in's architecture) or lacks the entry "
+        "point GetSpec or GetParam"},
 };
 
 inline constexpr char kToolSummary[] = "show what the camera plug-in answers for a module record";

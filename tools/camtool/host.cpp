@@ -1,5 +1,7 @@
 #include "host.h"
 
+#include <unistd.h>
+
 #include "plugin_path.h"
 
 namespace camtool {
@@ -10,6 +12,10 @@ bool Host::Load(const std::string &path, std::string *error)
     if (!plugin_.Load(path.find('/') == std::string::npos ? "./" + path : path, error)) {
         const std::string hint = ForeignArchitectureHint(path);
         *error = hint.empty() ? *error : "cannot load plug-in: " + hint;
+        // Where the default plug-in is missing (a tree installed without it), the user must name one.
+        if (hint.empty() && ::access(path.c_str(), F_OK) != 0) {
+            *error += "; there is no plug-in there: name one with --plugin PATH";
+        }
         return false;
     }
     auto getSpec = reinterpret_cast<GetSpecFn>(plugin_.EntryPoint("GetSpec", error));

@@ -11,7 +11,8 @@ int main(int argc, char **argv)
     camtool::CommandLine line;
     std::string error;
     if (!camtool::ParseCommandLine(argc, argv, &line, &error)) {
-        return camtool::Fail(camtool::kExitUsage, error + " (see camtool --help)");
+        return camtool::Fail(camtool::kExitUsage,
+                             error + " (see camtool help COMMAND, or camtool help for the commands)");
     }
     if (line.plugin.empty()) {
         line.plugin = camtool::DefaultPluginPath();

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string_view>
+#include <vector>
 
 namespace camtool {
 namespace {
@@ -69,9 +70,21 @@ std::string CamtoolBeside(const fs::path &plugin)
     return "CAMTOOL";
 }
 
-// Whether a 64-bit little-endian ELF file names `library` as DT_NEEDED in its
-// dynamic section. Any other file, or one cut short, needs nothing.
-bool Needs(const std::string &path, std::string_view library)
+// What the loader reads in a shared object's dynamic section: the libraries
+// it needs and whether it has a run path to find them on.
+struct DynamicSection {
+    std::vector<std::string> needed;
+    bool runPath = false;
+
+    bool Needs(std::string_view library) const
+    {
+        return std::find(needed.begin(), needed.end(), library) != needed.end();
+    }
+};
+
+// The dynamic section of a 64-bit little-endian ELF file. Any other file, or
+// one cut short, needs nothing and has no run path.
+DynamicSection ReadDynamicSection(const std::string &path)
 {
     std::ifstream file(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -82,23 +95,24 @@ bool Needs(const std::string &path, std::string_view library)
         std::memcpy(out, bytes.data() + offset, sizeof *out);
         return true;
     };
+    DynamicSection found;
     Elf64_Ehdr header{};
     if (!read(0, &header) || header.e_ident[EI_CLASS] != ELFCLASS64 || header.e_ident[EI_DATA] != ELFDATA2LSB ||
         header.e_shentsize != sizeof(Elf64_Shdr)) {
-        return false;
+        return found;
     }
     Elf64_Shdr dynamic{};
     Elf64_Shdr strings{};
     for (uint16_t i = 0; i < header.e_shnum; ++i) {
         if (!read(header.e_shoff + uint64_t{i} * sizeof(Elf64_Shdr), &dynamic)) {
-            return false;
+            return found;
         }
         if (dynamic.sh_type != SHT_DYNAMIC) {
             continue;
         }
         if (!read(header.e_shoff + uint64_t{dynamic.sh_link} * sizeof(Elf64_Shdr), &strings) ||
             strings.sh_offset > bytes.size() || bytes.size() - strings.sh_offset < strings.sh_size) {
-            return false;
+            return found;
         }
         const std::string_view names(bytes.data() + strings.sh_offset, strings.sh_size);
         for (uint64_t at = 0; at + sizeof(Elf64_Dyn) <= dynamic.sh_size; at += sizeof(Elf64_Dyn)) {
@@ -106,13 +120,47 @@ bool Needs(const std::string &path, std::string_view library)
             if (!read(dynamic.sh_offset + at, &entry) || entry.d_tag == DT_NULL) {
                 break;
             }
-            if (entry.d_tag == DT_NEEDED && entry.d_un.d_val < names.size() &&
-                names.substr(entry.d_un.d_val, names.find('\0', entry.d_un.d_val) - entry.d_un.d_val) == library) {
-                return true;
+            found.runPath = found.runPath || entry.d_tag == DT_RUNPATH || entry.d_tag == DT_RPATH;
+            if (entry.d_tag == DT_NEEDED && entry.d_un.d_val < names.size()) {
+                found.needed.emplace_back(
+                    names.substr(entry.d_un.d_val, names.find('\0', entry.d_un.d_val) - entry.d_un.d_val));
             }
         }
     }
-    return false;
+    return found;
+}
+
+// A folder the emulator's loader must be told of, and why.
+struct SearchFolder {
+    std::string folder;
+    std::string why;
+};
+
+// The emulator's loader finds the C library under -L, but neither a libc++
+// kept elsewhere nor, for a plug-in without run path, the platform libraries.
+// Where they are camtool cannot know, except for platform libraries that lie
+// beside the plug-in.
+std::vector<SearchFolder> SearchFolders(const std::string &path, const char *machine)
+{
+    const DynamicSection dynamic = ReadDynamicSection(path);
+    std::vector<SearchFolder> folders;
+    if (dynamic.Needs("libc++.so.1")) {
+        folders.push_back({"FOLDER-OF-LIBC++", "it needs libc++.so.1 of " + std::string(machine) +
+                                                   ": FOLDER-OF-LIBC++ is the folder that holds it"});
+    }
+    if (dynamic.runPath || (!dynamic.Needs("libhilog.so") && !dynamic.Needs("libffrt.so"))) {
+        return folders;
+    }
+    std::error_code error;
+    const fs::path folder = fs::absolute(path, error).parent_path();
+    if (fs::exists(folder / "libhilog.so", error) && fs::exists(folder / "libffrt.so", error)) {
+        folders.push_back({folder.string(), "it has no run path, so the loader finds the libhilog.so and libffrt.so "
+                                            "beside it only on LD_LIBRARY_PATH"});
+    } else {
+        folders.push_back({"FOLDER-OF-LIBHILOG", "it has no run path: FOLDER-OF-LIBHILOG is the folder that holds "
+                                                 "its libhilog.so and libffrt.so"});
+    }
+    return folders;
 }
 
 } // namespace
@@ -147,15 +195,15 @@ std::string ForeignArchitectureHint(const std::string &path)
     std::string hint = path + " is a plug-in built for " + theirs->name + " and this camtool is built for " +
                        (ours != nullptr ? ours->name : "another architecture") + "; run the " + theirs->name +
                        " camtool instead";
-    // The emulator's loader finds the C library under -L but not a libc++
-    // kept elsewhere; where that one is, only the user knows.
-    const bool libcxx = Needs(path, "libc++.so.1");
-    hint += ", on this machine under the emulator: " + std::string(theirs->emulator) +
-            (libcxx ? " -E LD_LIBRARY_PATH=FOLDER-OF-LIBC++ " : " ") + CamtoolBeside(path) + " --plugin " + path +
-            " COMMAND ...";
-    return libcxx
-               ? hint + " (it needs libc++.so.1 of " + theirs->name + ": FOLDER-OF-LIBC++ is the folder that holds it)"
-               : hint;
+    std::string searchPath;
+    std::string why;
+    for (const SearchFolder &entry : SearchFolders(path, theirs->name)) {
+        searchPath += (searchPath.empty() ? "" : ":") + entry.folder;
+        why += (why.empty() ? " (" : "; ") + entry.why;
+    }
+    return hint + ", on this machine under the emulator: " + theirs->emulator +
+           (searchPath.empty() ? " " : " -E LD_LIBRARY_PATH=" + searchPath + " ") + CamtoolBeside(path) + " --plugin " +
+           path + " COMMAND ..." + (why.empty() ? "" : why + ")");
 }
 
 } // namespace camtool

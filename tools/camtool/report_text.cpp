@@ -1,5 +1,8 @@
+#include <algorithm>
 #include <cinttypes>
+#include <iterator>
 #include <string>
+#include <string_view>
 
 #include "module_record.h"
 #include "report.h"
@@ -192,13 +195,19 @@ void PrintSensor(Printer &p, const SensorTypeReport &sensor)
                (sensor.maker != nullptr ? std::string(": made by ") + sensor.maker : ": no maker matched"));
 }
 
+// The queries that answer 65535 when the module does not know.
+constexpr std::string_view kAnswerNotAvailable[] = {"GetSubSensorPosition", "GetChipId"};
+
 std::string AnswerText(const Capability &capability)
 {
     if (const bool *flag = std::get_if<bool>(&capability.answer)) {
         return *flag ? "true" : "false";
     }
     if (const int64_t *number = std::get_if<int64_t>(&capability.answer)) {
-        return std::to_string(*number);
+        const bool unknown = *number == HalCamera::kSpecNotAvailable &&
+                             std::find(std::begin(kAnswerNotAvailable), std::end(kAnswerNotAvailable),
+                                       capability.operation) != std::end(kAnswerNotAvailable);
+        return std::to_string(*number) + (unknown ? ": not available" : "");
     }
     return Quoted(std::get<std::string>(capability.answer));
 }
