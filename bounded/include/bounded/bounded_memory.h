@@ -29,34 +29,53 @@ BOUNDED_API int memset_sOptTc(void *dest, size_t destSize, int fill, size_t coun
 /* Returns the constant text "1.1.16"; stores 0x510 into *versionNumber when given. */
 BOUNDED_API const char *GetQuvexVersion(unsigned short *versionNumber);
 
-/* The success tests of memcpy_s, memmove_s and memset_s, shared by the exported functions and the inline
- * path below. limit is SEC_MEM_MAX_LEN but in the Tc variants. Regions that touch are apart;
- * the distance is taken modulo the address space, so each direction is one comparison. */
-static inline int SecRegionsApart(const void *a, const void *b, size_t count)
+/* The success tests of memcpy_s, memmove_s and memset_s, shared by the exported functions and the
+ * inline path below. A C89 caller gets them through GNU __inline__; a C89 compiler without it
+ * never takes the path and goes without them. */
+#if defined(__cplusplus) || (defined(__STDC_VERSION__) && __STDC_VERSION__ >= 199901L)
+#define BOUNDED_STATIC_INLINE static inline
+#elif defined(__GNUC__)
+#define BOUNDED_STATIC_INLINE static __inline__
+#endif
+
+/* An address as a number; a C++ caller may build with -Wold-style-cast. */
+#ifdef __cplusplus
+#define BOUNDED_ADDRESS(pointer) reinterpret_cast<uintptr_t>(pointer)
+#else
+#define BOUNDED_ADDRESS(pointer) ((uintptr_t)(pointer))
+#endif
+
+#ifdef BOUNDED_STATIC_INLINE
+
+/* Regions that touch are apart; the distance is taken modulo the address space, so each direction
+ * is one comparison. */
+BOUNDED_STATIC_INLINE int SecRegionsApart(const void *a, const void *b, size_t count)
 {
-    uintptr_t distance = (uintptr_t)a - (uintptr_t)b;
+    uintptr_t distance = BOUNDED_ADDRESS(a) - BOUNDED_ADDRESS(b);
     return distance >= count && -distance >= count;
 }
 
-/* count - 1 < destSize is 1 <= count <= destSize in one comparison: count 0 wraps to the largest
- * value, which no destSize exceeds. */
-static inline int SecMemcpyFits(const void *dest, size_t destSize, const void *src, size_t count, size_t limit)
+/* limit is SEC_MEM_MAX_LEN but in the Tc variants. count - 1 < destSize is 1 <= count <= destSize
+ * in one comparison: count 0 wraps to the largest value, which no destSize exceeds. Pointers are
+ * tested by their truth value: a C++ caller's -Wzero-as-null-pointer-constant rejects NULL. */
+BOUNDED_STATIC_INLINE int SecMemcpyFits(const void *dest, size_t destSize, const void *src, size_t count, size_t limit)
 {
-    return destSize <= limit && count - 1 < destSize && dest != NULL && src != NULL &&
-           SecRegionsApart(dest, src, count);
+    return destSize <= limit && count - 1 < destSize && dest && src && SecRegionsApart(dest, src, count);
 }
 
 /* memmove_s allows overlap; dest equal to src or count 0 passes but moves nothing. */
-static inline int SecMemmoveFits(const void *dest, size_t destSize, const void *src, size_t count)
+BOUNDED_STATIC_INLINE int SecMemmoveFits(const void *dest, size_t destSize, const void *src, size_t count)
 {
-    return destSize - 1 < SEC_MEM_MAX_LEN && count <= destSize && dest != NULL && src != NULL;
+    return destSize - 1 < SEC_MEM_MAX_LEN && count <= destSize && dest && src;
 }
 
 /* memset_s also accepts destSize 0 with count 0. */
-static inline int SecMemsetFits(const void *dest, size_t destSize, size_t count, size_t limit)
+BOUNDED_STATIC_INLINE int SecMemsetFits(const void *dest, size_t destSize, size_t count, size_t limit)
 {
-    return dest != NULL && destSize <= limit && count <= destSize;
+    return dest && destSize <= limit && count <= destSize;
 }
+
+#endif
 
 /* The inline path: code built against this header tests the success case of memcpy_s,
  * memmove_s and memset_s in place and calls the platform at once (a constant small count becomes
@@ -65,8 +84,11 @@ static inline int SecMemsetFits(const void *dest, size_t destSize, size_t count,
  * defining BOUNDED_NO_INLINE turns the path off. Where the compiler knows the size of the
  * destination object, a destSize larger than it is diagnosed. The path is taken only when
  * optimising: unoptimised, the untaken copy of a refused call would draw the compiler's overflow
- * warnings, and the path would save nothing. */
-#if defined(__GNUC__) && defined(__OPTIMIZE__) && !defined(BOUNDED_NO_INLINE)
+ * warnings, and the path would save nothing. Its macros take their arguments as one list, so an
+ * argument may hold a comma of its own (a compound literal, a template argument list); that needs
+ * C99 or C++11. */
+#if defined(__GNUC__) && defined(__OPTIMIZE__) && !defined(BOUNDED_NO_INLINE) &&                                       \
+    ((defined(__STDC_VERSION__) && __STDC_VERSION__ >= 199901L) || (defined(__cplusplus) && __cplusplus >= 201103L))
 
 #define BOUNDED_ALWAYS_INLINE static inline __attribute__((always_inline))
 
@@ -126,9 +148,9 @@ BOUNDED_ALWAYS_INLINE int SecMemsetInline(void *dest, size_t destSize, int fill,
     return (memset_s)(dest, destSize, fill, count);
 }
 
-#define memcpy_s(dest, destSize, src, count) SecMemcpyInline(dest, destSize, src, count)
-#define memmove_s(dest, destSize, src, count) SecMemmoveInline(dest, destSize, src, count)
-#define memset_s(dest, destSize, fill, count) SecMemsetInline(dest, destSize, fill, count)
+#define memcpy_s(...) SecMemcpyInline(__VA_ARGS__)
+#define memmove_s(...) SecMemmoveInline(__VA_ARGS__)
+#define memset_s(...) SecMemsetInline(__VA_ARGS__)
 
 #endif
 
