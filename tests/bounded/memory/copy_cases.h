@@ -69,6 +69,20 @@ inline constexpr CopyCase kMemcpyCases[] = {
     {"dest just below src", 16, 8, 24, 8, SEC_OK, Effect::Copy},
 };
 
+// The rules of memmove_s: overlap in either direction moves.
+inline constexpr CopyCase kMemmoveCases[] = {
+    {"copies", 16, 16, 64, 8, SEC_OK, Effect::Copy},
+    {"size 0", 16, 0, 64, 0, SEC_ERANGE, Effect::None},
+    {"size above the limit", 16, 0x80000000, 64, 1, SEC_ERANGE, Effect::None},
+    {"null dest", kNull, 16, 64, 4, SEC_EINVAL, Effect::None},
+    {"null src", 16, 16, kNull, 0, SEC_EINVAL_CLEARED, Effect::Reset},
+    {"count above size", 16, 8, 64, 9, SEC_ERANGE_CLEARED, Effect::Reset},
+    {"onto itself", 16, 16, 16, 16, SEC_OK, Effect::None},
+    {"nothing to move", 16, 16, 64, 0, SEC_OK, Effect::None},
+    {"moves up over itself", 20, 12, 16, 8, SEC_OK, Effect::Copy},
+    {"moves down over itself", 16, 16, 20, 12, SEC_OK, Effect::Copy},
+};
+
 struct FillCase {
     const char *name;
     bool nullDest;

@@ -89,19 +89,35 @@ void ExpectInlineFills(FillFn fill)
     EXPECT_EQ(PlatformCallsOf([&] { return fill(b.dest, 33, 0, 33); }), 1u);
 }
 
-TEST(PlatformCalls, SmallCopiesStayInline)
+// The counter sees the runtime's calls only where the compiler leaves a copy or fill of unknown
+// size to the platform; where it does them itself (GCC at -Os on x86-64 uses string
+// instructions), no count could show that small ones stay inline.
+class PlatformCalls : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Buffers b{};
+        if (PlatformCallsOf([&] { return (memcpy_s)(b.dest, 65, b.src, 65); }) == 0 ||
+            PlatformCallsOf([&] { return (memset_s)(b.dest, 33, 0, 33); }) == 0) {
+            GTEST_SKIP() << "this build copies and fills of unknown size without calling the platform "
+                            "(the compiler's own string instructions), so its calls cannot be counted";
+        }
+    }
+};
+
+TEST_F(PlatformCalls, SmallCopiesStayInline)
 {
     ExpectInlineCopies(memcpy_sOptAsm);
     ExpectInlineCopies(memcpy_sOptTc);
 }
 
-TEST(PlatformCalls, SmallFillsStayInline)
+TEST_F(PlatformCalls, SmallFillsStayInline)
 {
     ExpectInlineFills(memset_sOptAsm);
     ExpectInlineFills(memset_sOptTc);
 }
 
-TEST(PlatformCalls, ShortStringCopiesStayInline)
+TEST_F(PlatformCalls, ShortStringCopiesStayInline)
 {
     Buffers b{};
     for (size_t length = 0; length <= 31; ++length) {
