@@ -25,7 +25,10 @@ rm -rf "$listing"
 builds=("$@")
 [[ ${#builds[@]} -eq 0 ]] && builds=("${presets[@]}")
 for name in "${builds[@]}"; do
-  printf '%s\n' "${presets[@]}" | grep -qxF -- "$name" || { echo "unknown build: $name" >&2; exit 2; }
+  printf '%s\n' "${presets[@]}" | grep -qxF -- "$name" || {
+    echo "unknown build: $name (the builds: ${presets[*]})" >&2
+    exit 2
+  }
 done
 
 sources() { git ls-files -- camera bounded platform tools tests bench fuzz | grep -E '\.(c|cpp|h)$'; }

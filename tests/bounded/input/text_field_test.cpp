@@ -102,6 +102,25 @@ TEST(StringField, NullDestinationIsAnError)
     EXPECT_EQ(n, 7);
 }
 
+// A null pointer stops the call; the result is -1 unless the last read met the end of the input. A
+// number takes its pointer after its digits (so that read may be the last), a text field before it
+// takes a character.
+TEST(StringField, NullDestinationResultFollowsTheLastRead)
+{
+    int a = 0;
+    EXPECT_EQ(sscanf_s("1 2", "%d %d", &a, static_cast<int *>(nullptr)), 1);
+    EXPECT_EQ(sscanf_s("1 2x", "%d %d", &a, static_cast<int *>(nullptr)), -1);
+    EXPECT_EQ(sscanf_s("1 2 ", "%d %d", &a, static_cast<int *>(nullptr)), -1);
+    EXPECT_EQ(sscanf_s("1 2.5", "%d %f", &a, static_cast<float *>(nullptr)), 1);
+    EXPECT_EQ(sscanf_s("1 2", "%d %s", &a, static_cast<char *>(nullptr), 4u), -1);
+    EXPECT_EQ(sscanf_s("1 ", "%d %s", &a, static_cast<char *>(nullptr), 4u), 1);
+    EXPECT_EQ(sscanf_s("1", "%d%n", &a, static_cast<int *>(nullptr)), 1);
+    EXPECT_EQ(sscanf_s("5 2", "%*d %d", static_cast<int *>(nullptr)), 0);
+    EXPECT_EQ(sscanf_s("2", "%d", static_cast<int *>(nullptr)), -1);
+    EXPECT_EQ(swscanf_s(L"1 2", L"%d %d", &a, static_cast<int *>(nullptr)), 1);
+    EXPECT_EQ(swscanf_s(L"1 2", L"%d %s", &a, static_cast<char *>(nullptr), 4u), -1);
+}
+
 TEST(StringField, SuppressedFieldsTakeNoArguments)
 {
     char word[8];
