@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "crashing_plugin.h"
 #include "elf_file.h"
 #include "tool_fixture.h"
 #include "tool_paths.h"
@@ -124,27 +125,50 @@ TEST_F(Manners, ManPageCarriesTheTextOfTheHelp)
 }
 
 // Each record meets a freshly loaded module: a failed checksum in one file
-// leaves no cached verdict for the next. "-" is standard input.
+// leaves no cached verdict for the next. "-" is standard input. This holds
+// too where dlclose keeps a library loaded and so keeps its module's state.
 TEST_F(Manners, SeveralFilesGiveOneJsonReportPerLine)
 {
     Bytes record = Sample("good.bin");
     record[100] ^= 0x01;
     Write("bad.bin", record);
-    RunOptions options;
-    options.input = Path("bad.bin");
-    ToolRun run = Camtool({"inspect", "--json", Path("bad.bin"), Path("good.bin"), "-"}, options);
-    ASSERT_EQ(run.status, 0) << run.err;
-    std::vector<std::string> lines = Lines(run.out);
-    ASSERT_EQ(lines.size(), 3u) << run.out;
-    const std::vector<std::string> files{Path("bad.bin"), Path("good.bin"), "standard input"};
-    const std::vector<nlohmann::json> answers{{-1, 4}, {0}, {-1, 4}};
-    for (size_t i = 0; i < lines.size(); ++i) {
-        nlohmann::json report = nlohmann::json::parse(lines[i], nullptr, false);
-        ASSERT_TRUE(report.is_object()) << lines[i];
-        EXPECT_EQ(report["file"], files[i]);
-        EXPECT_EQ(report["checksum"]["answers"], answers[i]) << files[i];
-        EXPECT_EQ(report["fresh_module"]["otp_flag"], false) << files[i];
+    for (const std::vector<std::string> &env : {std::vector<std::string>{}, Preload(kDlcloseKeeps)}) {
+        RunOptions options;
+        options.input = Path("bad.bin");
+        options.env = env;
+        ToolRun run = Camtool({"inspect", "--json", Path("bad.bin"), Path("good.bin"), "-"}, options);
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::vector<std::string> lines = Lines(run.out);
+        ASSERT_EQ(lines.size(), 3u) << run.out;
+        const std::vector<std::string> files{Path("bad.bin"), Path("good.bin"), "standard input"};
+        const std::vector<nlohmann::json> answers{{-1, 4}, {0}, {-1, 4}};
+        for (size_t i = 0; i < lines.size(); ++i) {
+            nlohmann::json report = nlohmann::json::parse(lines[i], nullptr, false);
+            ASSERT_TRUE(report.is_object()) << lines[i];
+            EXPECT_EQ(report["file"], files[i]);
+            EXPECT_EQ(report["checksum"]["answers"], answers[i]) << files[i] << (env.empty() ? "" : " " + env[0]);
+            EXPECT_EQ(report["fresh_module"]["otp_flag"], false) << files[i] << (env.empty() ? "" : " " + env[0]);
+        }
     }
+}
+
+// A module that dies on a record takes only its own process down: that file
+// gets an error line, the others their reports, in order.
+TEST_F(Manners, ACrashOnOneRecordIsThatFilesError)
+{
+    Bytes record = Sample("good.bin");
+    record[kCrashOffset] = kCrashByte;
+    Write("deadly.bin", record);
+    ToolRun run =
+        Camtool({"--plugin", kCrashingPlugin, "inspect", Path("good.bin"), Path("deadly.bin"), Path("good.bin")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.rfind("camtool: " + Path("deadly.bin") + ": the plug-in crashed on this record (", 0), 0u)
+        << run.err;
+    EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+    const std::string head = "Report for " + Path("good.bin") + "\n";
+    EXPECT_EQ(run.out.rfind(head, 0), 0u) << run.out;
+    EXPECT_NE(run.out.find("\n\n" + head), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("deadly"), std::string::npos) << "nothing of the dead process's report";
 }
 
 // A file that cannot be used is named on standard error; the others are still reported.

@@ -19,6 +19,8 @@ constexpr int kSchemaVersion = 1;
 
 void PrintText(const Report &report, FILE *out);
 Json ToJson(const Report &report);
+// One object on a line of its own on standard output (JSON Lines).
+void PrintJsonLine(const Json &json);
 
 // Shared by both forms.
 std::string Hex(const Bytes &bytes, const char *separator);

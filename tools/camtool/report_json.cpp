@@ -98,4 +98,9 @@ Json ToJson(const Report &r)
     return json;
 }
 
+void PrintJsonLine(const Json &json)
+{
+    std::printf("%s\n", json.dump(-1, ' ', false, Json::error_handler_t::replace).c_str());
+}
+
 } // namespace camtool
