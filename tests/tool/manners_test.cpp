@@ -185,6 +185,30 @@ TEST_F(Manners, ABadFileAmongSeveralFailsOnlyItself)
     EXPECT_EQ(run.out.find("Report for", second + 3), std::string::npos) << "two reports";
 }
 
+// In JSON an unusable file has an object too: one object per input, in order.
+TEST_F(Manners, JsonGivesAnObjectForAnUnusableFile)
+{
+    Sample("good.bin");
+    Write("short.bin", Bytes(10, 0));
+    ToolRun run = Camtool({"inspect", "--json", Path("good.bin"), Path("missing.bin"), Path("short.bin")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(Lines(run.err).size(), 2u) << run.err;
+    std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 3u) << run.out;
+    EXPECT_EQ(nlohmann::json::parse(lines[0])["file"], Path("good.bin"));
+    for (const auto &[line, error] :
+         {std::pair<std::string, std::string>{lines[1],
+                                              "cannot open " + Path("missing.bin") + ": No such file or directory"},
+          {lines[2], Path("short.bin") + ": module record is 10 bytes, expected 57432"}}) {
+        const nlohmann::json object = nlohmann::json::parse(line);
+        EXPECT_EQ(object.size(), 3u) << line;
+        EXPECT_EQ(object["schema_version"], 1);
+        EXPECT_EQ(object["error"], error);
+        EXPECT_NE(run.err.find("camtool: " + error + "\n"), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(nlohmann::json::parse(lines[2])["file"], Path("short.bin"));
+}
+
 #if defined(__aarch64__)
 constexpr uint16_t kOtherMachine = EM_X86_64;
 constexpr const char *kOtherName = "x86_64";

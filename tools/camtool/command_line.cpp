@@ -77,6 +77,14 @@ bool Apply(const OptionSpec &option, const std::string &value, CommandLine *line
     return true;
 }
 
+// An option of several commands has a row for each of them.
+bool AppliesTo(const OptionSpec &option, Command command)
+{
+    return std::any_of(std::begin(kOptions), std::end(kOptions), [&](const OptionSpec &o) {
+        return o.id == option.id && (!o.only.has_value() || o.only == command);
+    });
+}
+
 // "one file", "two files", "3 files"; help's operand is a command name instead.
 std::string OperandCount(const CommandSpec &command, size_t count)
 {
@@ -179,7 +187,7 @@ bool ParseCommandLine(int argc, char **argv, CommandLine *line, std::string *err
         return false;
     }
     for (const OptionSpec *option : seen) {
-        if (option->only.has_value() && option->only != command->command) {
+        if (!AppliesTo(*option, command->command)) {
             *error = "option " + std::string(option->name) + " does not apply to " + std::string(command->name);
             return false;
         }

@@ -145,6 +145,9 @@ int RunInspect(const CommandLine &line)
         }
         if (run.end == RecordEnd::kUnusable) {
             status = Fail(kExitBadInput, run.error);
+            if (line.json) { // every input has its object, so a consumer can count them
+                PrintJsonLine(ErrorJson(InputName(line.files[i]), run.error));
+            }
             continue;
         }
         if (i > 0 && !line.json) {

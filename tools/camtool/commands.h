@@ -14,6 +14,8 @@ namespace camtool {
 enum ExitStatus : int { kExitOk = 0, kExitBadInput = 1, kExitUsage = 2, kExitPlugin = 3, kExitFinding = 4 };
 
 int RunInspect(const CommandLine &line);
+int RunVerify(const CommandLine &line);
+int RunCompare(const CommandLine &line);
 int RunImportRaw(const CommandLine &line);
 int RunSample(const CommandLine &line);
 int RunHelp(const CommandLine &line);

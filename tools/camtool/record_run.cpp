@@ -23,7 +23,7 @@ std::string DeathReason(const std::string &name, const ChildResult &child)
 RecordRun RunRecord(const CommandLine &line, const std::string &input, const RecordWork &work)
 {
     RecordRun run;
-    Bytes record;
+    Bytes &record = run.record;
     if (!ReadRecord(input, &record, &run.error)) {
         run.end = RecordEnd::kUnusable;
         return run;

@@ -23,6 +23,7 @@ struct RecordRun {
     RecordEnd end = RecordEnd::kDone;
     int status = 0;
     std::string output; // what the work printed to standard output
+    Bytes record;       // the record as read, once it has passed its checks
     std::string error;
 };
 
