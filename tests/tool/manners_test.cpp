@@ -120,7 +120,9 @@ TEST_F(Manners, ManPageCarriesTheTextOfTheHelp)
     const std::string help = Camtool({"--help"}).out;
     EXPECT_FALSE(Words(Between(help, "Options:", "Exit status:")).empty());
     EXPECT_EQ(Words(Between(man, ".SH OPTIONS", ".SH")), Words(Between(help, "Options:", "Exit status:")));
-    EXPECT_EQ(Words(Between(man, ".SH \"EXIT STATUS\"", "")), Words(Between(help, "Exit status:", "")));
+    EXPECT_EQ(Words(Between(man, ".SH \"EXIT STATUS\"", ".SH")), Words(Between(help, "Exit status:", "See also:")));
+    EXPECT_EQ(Words(Between(man, ".SH \"SEE ALSO\"", "")), Words(Between(help, "See also:", "")));
+    EXPECT_NE(help.find("share/doc/camtool/camtool-json.md"), std::string::npos) << help;
     EXPECT_EQ(Words(Between(man, ".SH COMMANDS", ".SH")), Words(Between(help, "Commands:", "Options:")));
 }
 

@@ -106,6 +106,12 @@ inline constexpr ExitSpec kExitStatuses[] = {
         "then 1 when any file is unusable, then 4"},
 };
 
+// Where the rest of the documentation is, as installed beside bin/camtool.
+inline constexpr char kSeeAlso[] =
+    "The keys of every JSON form (inspect, verify and compare with --json) are described in "
+    "share/doc/camtool/camtool-json.md of the installed tree (docs/camtool-json.md in the sources). Bash completion: "
+    "share/bash-completion/completions/camtool.";
+
 inline constexpr char kToolSummary[] = "show what the camera plug-in answers for a module record";
 
 inline constexpr char kDescription[] =
