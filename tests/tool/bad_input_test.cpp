@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                 3,
                 {kLibraryWithoutEntryPoints, "lacks the entry point GetSpec"}},
         BadCase{"VerifyWithBogusPlugin",
-                {"verify", "--plugin", "@none.so", "@sample.bin", "@sample.bin"},
+                {"verify", "--plugin", "@none.so", "--jobs", "2", "@sample.bin", "@sample.bin", "@sample.bin"},
                 {},
                 3,
                 {"cannot load plug-in", "@none.so"}},
@@ -215,6 +215,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{
             "HelpOfTwoCommands", {"help", "inspect", "extra"}, {}, 2, {"help takes at most one command name, got 2"}},
         BadCase{"MissingFileArgument", {"inspect"}, {}, 2, {"inspect takes at least one file, got 0"}},
+        BadCase{"NoJobs", {"verify", "--jobs", "0", "@sample.bin"}, {}, 2, {"option --jobs 0 is not between 1 and"}},
+        BadCase{
+            "JobsForInspect", {"inspect", "--jobs", "2", "@sample.bin"}, {}, 2, {"--jobs does not apply to inspect"}},
         BadCase{"CompareWithoutGolden", {"compare", "@sample.bin"}, {}, 2, {"compare takes two files, got 1"}},
         BadCase{"VerifyWithAnOptionOfInspect",
                 {"verify", "--sensor-name", "x", "@sample.bin"},

@@ -39,11 +39,16 @@ TEST_F(Verify, OneLinePerFileThenTheSummary)
     Bytes bad = Read("bad.bin");
     RunOptions options;
     options.input = Path("bad.bin");
-    // Also where dlclose keeps the plug-in loaded: bad.bin's verdict must not stick to good.bin.
-    for (const std::vector<std::string> &env : {std::vector<std::string>{}, Preload(kDlcloseKeeps)}) {
-        options.env = env;
-        ToolRun run = Camtool({"verify", Path("bad.bin"), Path("good.bin"), Path("noeeprom.bin"), Path("short.bin"),
-                               Path("missing.bin"), "-"},
+    // Also where dlclose keeps the plug-in loaded (bad.bin's verdict must not stick to good.bin),
+    // and with several records checked at once.
+    struct Way {
+        std::vector<std::string> env;
+        std::string jobs;
+    };
+    for (const Way &way : {Way{{}, "1"}, Way{Preload(kDlcloseKeeps), "1"}, Way{{}, "4"}}) {
+        options.env = way.env;
+        ToolRun run = Camtool({"verify", "--jobs", way.jobs, Path("bad.bin"), Path("good.bin"), Path("noeeprom.bin"),
+                               Path("short.bin"), Path("missing.bin"), "-"},
                               options);
         EXPECT_EQ(run.status, 1) << "an unusable file wins over failing records";
         EXPECT_EQ(run.err, "");
@@ -55,7 +60,7 @@ TEST_F(Verify, OneLinePerFileThenTheSummary)
             "ERROR " + Path("missing.bin") + ": cannot open " + Path("missing.bin") + ": No such file or directory",
             "FAIL  standard input: " + StoredComputed(bad),
             "1 passed, 3 failed, 2 unusable"};
-        EXPECT_EQ(Lines(run.out), expected);
+        EXPECT_EQ(Lines(run.out), expected) << "--jobs " << way.jobs;
     }
 }
 
@@ -110,7 +115,7 @@ TEST_F(Verify, ACrashIsThatFilesError)
     Bytes deadly = good_;
     deadly[kCrashOffset] = kCrashByte;
     Write("deadly.bin", deadly);
-    ToolRun run = Camtool({"--plugin", kCrashingPlugin, "verify", Path("good.bin"), Path("deadly.bin")});
+    ToolRun run = Camtool({"--plugin", kCrashingPlugin, "verify", "--jobs=2", Path("good.bin"), Path("deadly.bin")});
     EXPECT_EQ(run.status, 1);
     const std::vector<std::string> lines = Lines(run.out);
     ASSERT_EQ(lines.size(), 3u) << run.out;

@@ -23,46 +23,33 @@ constexpr size_t kReadBlock = 16384;
     std::exit(work());
 }
 
-// Reads until the child closes its end; false on a read error.
-bool ReadAll(int fd, std::string *out)
+std::string Reason(const char *what, int error)
 {
-    char block[kReadBlock];
-    for (;;) {
-        const ssize_t n = ::read(fd, block, sizeof block);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return n == 0;
-        }
-        out->append(block, static_cast<size_t>(n));
-    }
-}
-
-bool Wait(pid_t pid, ChildResult *result)
-{
-    int wait = 0;
-    while (::waitpid(pid, &wait, 0) < 0) {
-        if (errno != EINTR) {
-            return false;
-        }
-    }
-    result->exited = WIFEXITED(wait);
-    result->status = result->exited ? WEXITSTATUS(wait) : 0;
-    result->signal = WIFSIGNALED(wait) ? WTERMSIG(wait) : 0;
-    return true;
+    return std::string(what) + ": " + std::strerror(error);
 }
 
 } // namespace
 
-bool RunInChild(const std::function<int()> &work, ChildResult *result, std::string *error)
+Child::~Child()
+{
+    if (pipe_ >= 0) {
+        ::close(pipe_);
+    }
+    if (pid_ > 0) {
+        int wait = 0;
+        while (::waitpid(pid_, &wait, 0) < 0 && errno == EINTR) {
+        }
+    }
+}
+
+bool Child::Start(const std::function<int()> &work, std::string *error)
 {
     // Whatever the parent has buffered is its own: the child must not write it out again.
     std::fflush(stdout);
     std::fflush(stderr);
     int ends[2];
     if (::pipe(ends) != 0) {
-        *error = std::string("cannot start a process for the record: ") + std::strerror(errno);
+        *error = Reason("cannot start a process for the record", errno);
         return false;
     }
     const pid_t pid = ::fork();
@@ -74,16 +61,48 @@ bool RunInChild(const std::function<int()> &work, ChildResult *result, std::stri
     ::close(ends[1]);
     if (pid < 0) {
         ::close(ends[0]);
-        *error = std::string("cannot start a process for the record: ") + std::strerror(forkError);
+        *error = Reason("cannot start a process for the record", forkError);
         return false;
     }
-    const bool read = ReadAll(ends[0], &result->output);
-    const int readError = errno;
-    ::close(ends[0]);
-    if (!Wait(pid, result) || !read) {
-        *error = std::string("cannot follow the process of the record: ") + std::strerror(read ? errno : readError);
+    pid_ = pid;
+    pipe_ = ends[0];
+    return true;
+}
+
+bool Child::Read()
+{
+    char block[kReadBlock];
+    ssize_t n = 0;
+    do {
+        n = ::read(pipe_, block, sizeof block);
+    } while (n < 0 && errno == EINTR);
+    if (n > 0) {
+        output_.append(block, static_cast<size_t>(n));
+        return true;
+    }
+    readError_ = n < 0 ? errno : 0;
+    return false;
+}
+
+bool Child::Finish(ChildResult *result, std::string *error)
+{
+    ::close(pipe_);
+    pipe_ = -1;
+    int wait = 0;
+    pid_t ended = 0;
+    do {
+        ended = ::waitpid(pid_, &wait, 0);
+    } while (ended < 0 && errno == EINTR);
+    const int waitError = errno;
+    pid_ = -1;
+    if (ended < 0 || readError_ != 0) {
+        *error = Reason("cannot follow the process of the record", readError_ != 0 ? readError_ : waitError);
         return false;
     }
+    result->exited = WIFEXITED(wait);
+    result->status = result->exited ? WEXITSTATUS(wait) : 0;
+    result->signal = WIFSIGNALED(wait) ? WTERMSIG(wait) : 0;
+    result->output = std::move(output_);
     return true;
 }
 

@@ -10,6 +10,8 @@
 namespace camtool {
 namespace {
 
+constexpr uint64_t kMaxJobs = 1024; // far beyond the processors of any host
+
 const OptionSpec *FindOption(std::string_view name)
 {
     const auto *it = std::find_if(std::begin(kOptions), std::end(kOptions),
@@ -36,7 +38,7 @@ std::optional<uint64_t> ParseNumber(std::string_view text)
 bool Apply(const OptionSpec &option, const std::string &value, CommandLine *line, std::string *error)
 {
     std::optional<uint64_t> number;
-    if (option.id == OptionId::kOffset || option.id == OptionId::kLength) {
+    if (option.id == OptionId::kOffset || option.id == OptionId::kLength || option.id == OptionId::kJobs) {
         number = ParseNumber(value);
         if (!number.has_value()) {
             *error = "option " + std::string(option.name) + " needs a number, got \"" + value + "\"";
@@ -69,6 +71,13 @@ bool Apply(const OptionSpec &option, const std::string &value, CommandLine *line
             return false;
         }
         line->length = number;
+        break;
+    case OptionId::kJobs:
+        if (*number == 0 || *number > kMaxJobs) {
+            *error = "option --jobs " + value + " is not between 1 and " + std::to_string(kMaxJobs);
+            return false;
+        }
+        line->jobs = *number;
         break;
     case OptionId::kVersion: // like help, wins over any command; see ParseCommandLine
     case OptionId::kHelp:

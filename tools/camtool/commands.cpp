@@ -16,16 +16,6 @@
 namespace camtool {
 namespace {
 
-// The log stand-in echoes the plug-in's messages to standard error when asked to.
-void ShowPluginLog(bool show)
-{
-    if (show) {
-        setenv("HILOG_STDERR", "1", 1);
-    } else {
-        unsetenv("HILOG_STDERR");
-    }
-}
-
 // What makes an input's size right for a command: empty, or the reason it is not.
 using SizeCheck = std::string (*)(const CommandLine &line, const std::string &name, uint64_t size);
 
@@ -103,6 +93,15 @@ void PrintReport(const Report &report, bool json)
 
 } // namespace
 
+void ShowPluginLog(bool show)
+{
+    if (show) {
+        setenv("HILOG_STDERR", "1", 1);
+    } else {
+        unsetenv("HILOG_STDERR");
+    }
+}
+
 int Fail(int status, const std::string &reason)
 {
     std::fprintf(stderr, "camtool: %s\n", reason.c_str());
@@ -138,23 +137,26 @@ int RunInspect(const CommandLine &line)
         return kExitOk;
     };
     int status = kExitOk;
-    for (size_t i = 0; i < line.files.size(); ++i) {
-        const RecordRun run = RunRecord(line, line.files[i], work);
+    size_t index = 0;
+    RunRecords(line, line.files, work, [&](const std::string &input, const RecordRun &run) {
         if (run.end == RecordEnd::kPluginFailed) {
-            return FinishOutput(kExitPlugin);
+            status = Fail(kExitPlugin, run.error);
+            return false;
         }
         if (run.end == RecordEnd::kUnusable) {
             status = Fail(kExitBadInput, run.error);
             if (line.json) { // every input has its object, so a consumer can count them
-                PrintJsonLine(ErrorJson(InputName(line.files[i]), run.error));
+                PrintJsonLine(ErrorJson(InputName(input), run.error));
             }
-            continue;
+        } else {
+            if (index > 0 && !line.json) {
+                std::fputc('\n', stdout);
+            }
+            std::fwrite(run.output.data(), 1, run.output.size(), stdout);
         }
-        if (i > 0 && !line.json) {
-            std::fputc('\n', stdout);
-        }
-        std::fwrite(run.output.data(), 1, run.output.size(), stdout);
-    }
+        ++index;
+        return true;
+    });
     return FinishOutput(status);
 }
 

@@ -24,6 +24,8 @@ int RunVersion(const CommandLine &line);
 // One line on standard error, beginning "camtool: "; returns `status`.
 int Fail(int status, const std::string &reason);
 
+// The log stand-in echoes the plug-in's messages to standard error when asked to.
+void ShowPluginLog(bool show);
 // Reads the module record in `input` ("-" is standard input) and checks its
 // size; false with the reason inspect gives for an unusable file.
 bool ReadRecord(const std::string &input, std::vector<uint8_t> *record, std::string *error);

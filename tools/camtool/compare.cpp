@@ -241,20 +241,23 @@ int ChecksumVerdict(const CommandLine &line, Host &host, const Bytes &record, co
 // freshly loaded module, before anything is compared.
 int RunCompare(const CommandLine &line)
 {
+    ShowPluginLog(false);
     auto work = [&](Host &host, const Bytes &record, const std::string &name) {
         return ChecksumVerdict(line, host, record, name);
     };
-    RecordRun runs[2];
+    std::vector<RecordRun> runs;
     int status = kExitOk;
-    for (size_t i = 0; i < std::size(runs); ++i) {
-        runs[i] = RunRecord(line, line.files[i], work);
-        if (runs[i].end == RecordEnd::kPluginFailed) {
-            return FinishOutput(kExitPlugin);
+    RunRecords(line, line.files, work, [&](const std::string &, RecordRun &run) {
+        if (run.end == RecordEnd::kPluginFailed) {
+            status = Fail(kExitPlugin, run.error);
+            return false;
         }
-        if (runs[i].end == RecordEnd::kUnusable) {
-            status = Fail(kExitBadInput, runs[i].error);
+        if (run.end == RecordEnd::kUnusable) {
+            status = Fail(kExitBadInput, run.error);
         }
-    }
+        runs.push_back(std::move(run));
+        return true;
+    });
     if (status != kExitOk) {
         return FinishOutput(status);
     }

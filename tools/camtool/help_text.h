@@ -56,7 +56,7 @@ inline constexpr CommandSpec kCommands[] = {
     {"help", Command::kHelp, 0, 1, "[COMMAND]", "Show this help, or the help of one command.", false},
 };
 
-enum class OptionId { kPlugin, kJson, kLog, kSensorName, kEepromPresent, kOffset, kLength, kVersion, kHelp };
+enum class OptionId { kPlugin, kJson, kLog, kSensorName, kEepromPresent, kOffset, kLength, kVersion, kHelp, kJobs };
 
 struct OptionSpec {
     std::string_view name;
@@ -76,6 +76,9 @@ inline constexpr OptionSpec kOptions[] = {
     {"--json", "", OptionId::kJson, nullptr, Command::kVerify,
      "with verify: one JSON object per file and a summary object, each on a line of its own"},
     {"--json", "", OptionId::kJson, nullptr, Command::kCompare, "with compare: the comparison as one JSON object"},
+    {"--jobs", "", OptionId::kJobs, "N", Command::kVerify,
+     "check up to N records at once, each in its own process with a freshly loaded plug-in; the lines keep the "
+     "order of the files; default 1"},
     {"--eeprom-present", "", OptionId::kEepromPresent, nullptr, Command::kImportRaw,
      "set the record's EEPROM-present byte (offset 57376) to 1"},
     {"--offset", "", OptionId::kOffset, "N", Command::kImportRaw,

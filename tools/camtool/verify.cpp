@@ -121,22 +121,31 @@ void PrintSummary(const CommandLine &line, const Tally &tally)
 
 int RunVerify(const CommandLine &line)
 {
+    ShowPluginLog(false);
     auto work = [&](Host &host, const Bytes &record, const std::string &name) {
         return VerifyRecord(line, host, record, name);
     };
     Tally tally;
-    for (const std::string &file : line.files) {
-        const RecordRun run = RunRecord(line, file, work);
-        if (run.end == RecordEnd::kPluginFailed) {
-            return FinishOutput(kExitPlugin);
-        }
-        if (run.end == RecordEnd::kUnusable) {
-            ++tally.unusable;
-            PrintUnusable(line, InputName(file), run.error);
-            continue;
-        }
-        ++(run.status == kExitOk ? tally.passed : tally.failed);
-        std::fwrite(run.output.data(), 1, run.output.size(), stdout);
+    int status = kExitOk;
+    RunRecords(
+        line, line.files, work,
+        [&](const std::string &input, const RecordRun &run) {
+            if (run.end == RecordEnd::kPluginFailed) {
+                status = Fail(kExitPlugin, run.error);
+                return false;
+            }
+            if (run.end == RecordEnd::kUnusable) {
+                ++tally.unusable;
+                PrintUnusable(line, InputName(input), run.error);
+                return true;
+            }
+            ++(run.status == kExitOk ? tally.passed : tally.failed);
+            std::fwrite(run.output.data(), 1, run.output.size(), stdout);
+            return true;
+        },
+        line.jobs);
+    if (status == kExitPlugin) {
+        return FinishOutput(status);
     }
     PrintSummary(line, tally);
     return FinishOutput(tally.Status());
