@@ -3,6 +3,7 @@
 // status when the report cannot be written.
 #include <elf.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -161,12 +162,19 @@ TEST_F(Manners, ACrashOnOneRecordIsThatFilesError)
     Bytes record = Sample("good.bin");
     record[kCrashOffset] = kCrashByte;
     Write("deadly.bin", record);
-    ToolRun run =
-        Camtool({"--plugin", kCrashingPlugin, "inspect", Path("good.bin"), Path("deadly.bin"), Path("good.bin")});
+    RunOptions noCore;
+    noCore.prefix = {"prlimit", "--core=0", "--"};
+    ToolRun run = Camtool(
+        {"--plugin", kCrashingPlugin, "inspect", Path("good.bin"), Path("deadly.bin"), Path("good.bin")}, noCore);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err.rfind("camtool: " + Path("deadly.bin") + ": the plug-in crashed on this record (", 0), 0u)
+    // An emulator may report the signal of the process it ran too; that line is not camtool's.
+    std::vector<std::string> lines = Lines(run.err);
+    lines.erase(
+        std::remove_if(lines.begin(), lines.end(), [](const std::string &l) { return l.rfind("qemu:", 0) == 0; }),
+        lines.end());
+    ASSERT_EQ(lines.size(), 1u) << run.err;
+    EXPECT_EQ(lines[0].rfind("camtool: " + Path("deadly.bin") + ": the plug-in crashed on this record (", 0), 0u)
         << run.err;
-    EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
     const std::string head = "Report for " + Path("good.bin") + "\n";
     EXPECT_EQ(run.out.rfind(head, 0), 0u) << run.out;
     EXPECT_NE(run.out.find("\n\n" + head), std::string::npos) << run.out;
