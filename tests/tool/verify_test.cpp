@@ -115,7 +115,10 @@ TEST_F(Verify, ACrashIsThatFilesError)
     Bytes deadly = good_;
     deadly[kCrashOffset] = kCrashByte;
     Write("deadly.bin", deadly);
-    ToolRun run = Camtool({"--plugin", kCrashingPlugin, "verify", "--jobs=2", Path("good.bin"), Path("deadly.bin")});
+    RunOptions noCore;
+    noCore.prefix = {"prlimit", "--core=0", "--"};
+    ToolRun run =
+        Camtool({"--plugin", kCrashingPlugin, "verify", "--jobs=2", Path("good.bin"), Path("deadly.bin")}, noCore);
     EXPECT_EQ(run.status, 1);
     const std::vector<std::string> lines = Lines(run.out);
     ASSERT_EQ(lines.size(), 3u) << run.out;
