@@ -2,6 +2,8 @@
 
 #include <poll.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <memory>
