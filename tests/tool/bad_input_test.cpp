@@ -125,6 +125,16 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 3,
                 {kLibraryWithoutEntryPoints, "lacks the entry point GetSpec"}},
+        BadCase{"VerifyWithBogusPlugin",
+                {"verify", "--plugin", "@none.so", "--jobs", "2", "@sample.bin", "@sample.bin", "@sample.bin"},
+                {},
+                3,
+                {"cannot load plug-in", "@none.so"}},
+        BadCase{"CompareWithBogusPlugin",
+                {"compare", "--plugin", "@none.so", "@sample.bin", "@sample.bin"},
+                {},
+                3,
+                {"cannot load plug-in", "@none.so"}},
         BadCase{"ImportWithBogusPlugin",
                 {"import-raw", "--plugin=@none.so", "@image36.bin", "@out.bin"},
                 {{"image36.bin", 36}},
@@ -199,6 +209,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"SampleIntoMissingFolder", {"sample", "@nowhere/out.bin"}, {}, 1, {"@nowhere/out.bin"}},
         BadCase{
             "SampleOverAFolder", {"sample", "@dir"}, {{"dir", kFolder}}, 1, {"cannot write @dir", "Is a directory"}},
+        // A golden record is checked as a record is, with the same message.
+        BadCase{"GoldenOfTheWrongSize",
+                {"compare", "--json", "@sample.bin", "@short.bin"},
+                {{"short.bin", kRecordSize - 1}},
+                1,
+                {"@short.bin: module record is 57431 bytes, expected 57432"}},
         // Usage errors.
         BadCase{"NoCommand", {}, {}, 2, {"no command"}},
         BadCase{"UnknownCommand", {"frobnicate"}, {}, 2, {"unknown command frobnicate"}},
@@ -224,6 +240,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{
             "HelpOfTwoCommands", {"help", "inspect", "extra"}, {}, 2, {"help takes at most one command name, got 2"}},
         BadCase{"MissingFileArgument", {"inspect"}, {}, 2, {"inspect takes at least one file, got 0"}},
+        BadCase{"NoJobs", {"verify", "--jobs", "0", "@sample.bin"}, {}, 2, {"option --jobs 0 is not between 1 and"}},
+        BadCase{
+            "JobsForInspect", {"inspect", "--jobs", "2", "@sample.bin"}, {}, 2, {"--jobs does not apply to inspect"}},
+        BadCase{"CompareWithoutGolden", {"compare", "@sample.bin"}, {}, 2, {"compare takes two files, got 1"}},
+        BadCase{"VerifyWithAnOptionOfInspect",
+                {"verify", "--sensor-name", "x", "@sample.bin"},
+                {},
+                2,
+                {"--sensor-name does not apply to verify"}},
         BadCase{"ExtraFileArgument", {"sample", "@a.bin", "@b.bin"}, {}, 2, {"sample takes one file"}}),
     [](const auto &test) { return std::string(test.param.name); });
 

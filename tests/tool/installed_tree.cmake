@@ -18,7 +18,8 @@ run(${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${WORK}/installed" --com
 file(RENAME "${WORK}/installed" "${WORK}/moved")
 set(tree "${WORK}/moved")
 foreach(file IN ITEMS bin/camtool ${LIBDIR}/cam.VXN.r264kvn.so ${LIBDIR}/libhilog.so ${LIBDIR}/libffrt.so
-                      ${MANDIR}/man1/camtool.1)
+                      ${MANDIR}/man1/camtool.1 share/bash-completion/completions/camtool
+                      share/doc/camtool/camtool-json.md)
   if(NOT EXISTS "${tree}/${file}")
     message(FATAL_ERROR "not installed: ${file}")
   endif()

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "crashing_plugin.h"
 #include "elf_file.h"
 #include "tool_fixture.h"
 #include "tool_paths.h"
@@ -122,7 +123,9 @@ TEST_F(Manners, ManPageCarriesTheTextOfTheHelp)
     const std::string help = Camtool({"--help"}).out;
     EXPECT_FALSE(Words(Between(help, "Options:", "Exit status:")).empty());
     EXPECT_EQ(Words(Between(man, ".SH OPTIONS", ".SH")), Words(Between(help, "Options:", "Exit status:")));
-    EXPECT_EQ(Words(Between(man, ".SH \"EXIT STATUS\"", "")), Words(Between(help, "Exit status:", "")));
+    EXPECT_EQ(Words(Between(man, ".SH \"EXIT STATUS\"", ".SH")), Words(Between(help, "Exit status:", "See also:")));
+    EXPECT_EQ(Words(Between(man, ".SH \"SEE ALSO\"", "")), Words(Between(help, "See also:", "")));
+    EXPECT_NE(help.find("share/doc/camtool/camtool-json.md"), std::string::npos) << help;
     EXPECT_EQ(Words(Between(man, ".SH COMMANDS", ".SH")), Words(Between(help, "Commands:", "Options:")));
 }
 
@@ -167,7 +170,7 @@ TEST_F(Manners, HelpListsTheExitStatusesOfTheReadme)
     const std::vector<std::string> readme = ReadmeExitStatuses();
     ASSERT_GE(readme.size(), 4u) << kReadme;
     std::vector<std::string> help;
-    std::istringstream section(Between(Camtool({"--help"}).out, "Exit status:\n", ""));
+    std::istringstream section(Between(Camtool({"--help"}).out, "Exit status:\n", "See also:"));
     for (std::string line; std::getline(section, line);) {
         if (line.size() > 2 && std::isdigit(static_cast<unsigned char>(line[2])) != 0) {
             help.push_back(line);
@@ -179,27 +182,57 @@ TEST_F(Manners, HelpListsTheExitStatusesOfTheReadme)
 }
 
 // Each record meets a freshly loaded module: a failed checksum in one file
-// leaves no cached verdict for the next. "-" is standard input.
+// leaves no cached verdict for the next. "-" is standard input. This holds
+// too where dlclose keeps a library loaded and so keeps its module's state.
 TEST_F(Manners, SeveralFilesGiveOneJsonReportPerLine)
 {
     Bytes record = Sample("good.bin");
     record[100] ^= 0x01;
     Write("bad.bin", record);
-    RunOptions options;
-    options.input = Path("bad.bin");
-    ToolRun run = Camtool({"inspect", "--json", Path("bad.bin"), Path("good.bin"), "-"}, options);
-    ASSERT_EQ(run.status, 0) << run.err;
-    std::vector<std::string> lines = Lines(run.out);
-    ASSERT_EQ(lines.size(), 3u) << run.out;
-    const std::vector<std::string> files{Path("bad.bin"), Path("good.bin"), "standard input"};
-    const std::vector<nlohmann::json> answers{{-1, 4}, {0}, {-1, 4}};
-    for (size_t i = 0; i < lines.size(); ++i) {
-        nlohmann::json report = nlohmann::json::parse(lines[i], nullptr, false);
-        ASSERT_TRUE(report.is_object()) << lines[i];
-        EXPECT_EQ(report["file"], files[i]);
-        EXPECT_EQ(report["checksum"]["answers"], answers[i]) << files[i];
-        EXPECT_EQ(report["fresh_module"]["otp_flag"], false) << files[i];
+    for (const std::vector<std::string> &env : {std::vector<std::string>{}, Preload(kDlcloseKeeps)}) {
+        RunOptions options;
+        options.input = Path("bad.bin");
+        options.env = env;
+        ToolRun run = Camtool({"inspect", "--json", Path("bad.bin"), Path("good.bin"), "-"}, options);
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::vector<std::string> lines = Lines(run.out);
+        ASSERT_EQ(lines.size(), 3u) << run.out;
+        const std::vector<std::string> files{Path("bad.bin"), Path("good.bin"), "standard input"};
+        const std::vector<nlohmann::json> answers{{-1, 4}, {0}, {-1, 4}};
+        for (size_t i = 0; i < lines.size(); ++i) {
+            nlohmann::json report = nlohmann::json::parse(lines[i], nullptr, false);
+            ASSERT_TRUE(report.is_object()) << lines[i];
+            EXPECT_EQ(report["file"], files[i]);
+            EXPECT_EQ(report["checksum"]["answers"], answers[i]) << files[i] << (env.empty() ? "" : " " + env[0]);
+            EXPECT_EQ(report["fresh_module"]["otp_flag"], false) << files[i] << (env.empty() ? "" : " " + env[0]);
+        }
     }
+}
+
+// A module that dies on a record takes only its own process down: that file
+// gets an error line, the others their reports, in order.
+TEST_F(Manners, ACrashOnOneRecordIsThatFilesError)
+{
+    Bytes record = Sample("good.bin");
+    record[kCrashOffset] = kCrashByte;
+    Write("deadly.bin", record);
+    RunOptions noCore;
+    noCore.prefix = {"prlimit", "--core=0", "--"};
+    ToolRun run = Camtool(
+        {"--plugin", kCrashingPlugin, "inspect", Path("good.bin"), Path("deadly.bin"), Path("good.bin")}, noCore);
+    EXPECT_EQ(run.status, 1);
+    // An emulator may report the signal of the process it ran too; that line is not camtool's.
+    std::vector<std::string> lines = Lines(run.err);
+    lines.erase(
+        std::remove_if(lines.begin(), lines.end(), [](const std::string &l) { return l.rfind("qemu:", 0) == 0; }),
+        lines.end());
+    ASSERT_EQ(lines.size(), 1u) << run.err;
+    EXPECT_EQ(lines[0].rfind("camtool: " + Path("deadly.bin") + ": the plug-in crashed on this record (", 0), 0u)
+        << run.err;
+    const std::string head = "Report for " + Path("good.bin") + "\n";
+    EXPECT_EQ(run.out.rfind(head, 0), 0u) << run.out;
+    EXPECT_NE(run.out.find("\n\n" + head), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("deadly"), std::string::npos) << "nothing of the dead process's report";
 }
 
 // A file that cannot be used is named on standard error; the others are still reported.
@@ -214,6 +247,30 @@ TEST_F(Manners, ABadFileAmongSeveralFailsOnlyItself)
     const size_t second = run.out.find("\n\n" + head);
     ASSERT_NE(second, std::string::npos) << "a blank line between the reports";
     EXPECT_EQ(run.out.find("Report for", second + 3), std::string::npos) << "two reports";
+}
+
+// In JSON an unusable file has an object too: one object per input, in order.
+TEST_F(Manners, JsonGivesAnObjectForAnUnusableFile)
+{
+    Sample("good.bin");
+    Write("short.bin", Bytes(10, 0));
+    ToolRun run = Camtool({"inspect", "--json", Path("good.bin"), Path("missing.bin"), Path("short.bin")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(Lines(run.err).size(), 2u) << run.err;
+    std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 3u) << run.out;
+    EXPECT_EQ(nlohmann::json::parse(lines[0])["file"], Path("good.bin"));
+    for (const auto &[line, error] :
+         {std::pair<std::string, std::string>{lines[1],
+                                              "cannot open " + Path("missing.bin") + ": No such file or directory"},
+          {lines[2], Path("short.bin") + ": module record is 10 bytes, expected 57432"}}) {
+        const nlohmann::json object = nlohmann::json::parse(line);
+        EXPECT_EQ(object.size(), 3u) << line;
+        EXPECT_EQ(object["schema_version"], 1);
+        EXPECT_EQ(object["error"], error);
+        EXPECT_NE(run.err.find("camtool: " + error + "\n"), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(nlohmann::json::parse(lines[2])["file"], Path("short.bin"));
 }
 
 #if defined(__aarch64__)

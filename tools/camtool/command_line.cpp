@@ -10,6 +10,8 @@
 namespace camtool {
 namespace {
 
+constexpr uint64_t kMaxJobs = 1024; // far beyond the processors of any host
+
 const OptionSpec *FindOption(std::string_view name)
 {
     const auto *it = std::find_if(std::begin(kOptions), std::end(kOptions),
@@ -36,7 +38,7 @@ std::optional<uint64_t> ParseNumber(std::string_view text)
 bool Apply(const OptionSpec &option, const std::string &value, CommandLine *line, std::string *error)
 {
     std::optional<uint64_t> number;
-    if (option.id == OptionId::kOffset || option.id == OptionId::kLength) {
+    if (option.id == OptionId::kOffset || option.id == OptionId::kLength || option.id == OptionId::kJobs) {
         number = ParseNumber(value);
         if (!number.has_value()) {
             *error = "option " + std::string(option.name) + " needs a number, got \"" + value + "\"";
@@ -70,11 +72,26 @@ bool Apply(const OptionSpec &option, const std::string &value, CommandLine *line
         }
         line->length = number;
         break;
+    case OptionId::kJobs:
+        if (*number == 0 || *number > kMaxJobs) {
+            *error = "option --jobs " + value + " is not between 1 and " + std::to_string(kMaxJobs);
+            return false;
+        }
+        line->jobs = *number;
+        break;
     case OptionId::kVersion: // like help, wins over any command; see ParseCommandLine
     case OptionId::kHelp:
         break;
     }
     return true;
+}
+
+// An option of several commands has a row for each of them.
+bool AppliesTo(const OptionSpec &option, Command command)
+{
+    return std::any_of(std::begin(kOptions), std::end(kOptions), [&](const OptionSpec &o) {
+        return o.id == option.id && (!o.only.has_value() || o.only == command);
+    });
 }
 
 // "one file", "two files", "3 files"; help's operand is a command name instead.
@@ -196,7 +213,7 @@ bool ParseCommandLine(int argc, char **argv, CommandLine *line, std::string *err
         return false;
     }
     for (const OptionSpec *option : seen) {
-        if (option->only.has_value() && option->only != command->command) {
+        if (!AppliesTo(*option, command->command)) {
             *error = "option " + std::string(option->name) + " does not apply to " + std::string(command->name);
             return false;
         }

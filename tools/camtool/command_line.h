@@ -20,6 +20,7 @@ struct CommandLine {
     std::optional<std::string> sensorName;
     uint64_t offset = 0;
     std::optional<uint64_t> length;
+    size_t jobs = 1;                // records checked at once
     std::vector<std::string> files; // for help, the command asked about
 };
 

@@ -10,6 +10,7 @@
 #include "host.h"
 #include "inspect.h"
 #include "module_record.h"
+#include "record_run.h"
 #include "report.h"
 
 namespace camtool {
@@ -17,25 +18,6 @@ namespace {
 
 // The shortest raw image that holds the module's serial number.
 constexpr size_t kSerialEnd = HalCamera::kOtpRawSerialOffset + HalCamera::kOtpRawSerialSize;
-
-// The log stand-in echoes the plug-in's messages to standard error when asked to.
-void ShowPluginLog(bool show)
-{
-    if (show) {
-        setenv("HILOG_STDERR", "1", 1);
-    } else {
-        unsetenv("HILOG_STDERR");
-    }
-}
-
-// Reports go to standard output; a full disk or closed pipe is an error too.
-int FinishOutput(int status = kExitOk)
-{
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-        return Fail(kExitBadInput, std::string("cannot write to standard output: ") + std::strerror(errno));
-    }
-    return status;
-}
 
 // What makes an input's size right for a command: empty, or the reason it is not.
 using SizeCheck = std::string (*)(const CommandLine &line, const std::string &name, uint64_t size);
@@ -118,7 +100,7 @@ std::string CheckImage(const CommandLine &line, const std::string &name, uint64_
 void PrintReport(const Report &report, bool json)
 {
     if (json) {
-        std::printf("%s\n", ToJson(report).dump(-1, ' ', false, Json::error_handler_t::replace).c_str());
+        PrintJsonLine(ToJson(report));
     } else {
         PrintText(report, stdout);
     }
@@ -126,34 +108,70 @@ void PrintReport(const Report &report, bool json)
 
 } // namespace
 
+void ShowPluginLog(bool show)
+{
+    if (show) {
+        setenv("HILOG_STDERR", "1", 1);
+    } else {
+        unsetenv("HILOG_STDERR");
+    }
+}
+
 int Fail(int status, const std::string &reason)
 {
     std::fprintf(stderr, "camtool: %s\n", reason.c_str());
     return status;
 }
 
-// Each record meets a freshly loaded module, as a host that loads the plug-in for it would.
+// Reports go to standard output; a full disk or closed pipe is an error too.
+int FinishOutput(int status)
+{
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        return Fail(kExitBadInput, std::string("cannot write to standard output: ") + std::strerror(errno));
+    }
+    return status;
+}
+
+bool ReadRecord(const std::string &input, Bytes *record, std::string *error)
+{
+    uint64_t size = 0;
+    if (!ReadFilePart(input, {0, HalCamera::kOtpRecordSize, false, ""}, record, &size, error)) {
+        return false;
+    }
+    *error = CheckRecord(CommandLine(), InputName(input), size);
+    return error->empty();
+}
+
+// Each record meets a freshly loaded module in a process of its own, as a
+// host that loads the plug-in for it would; the reports come out in order.
 int RunInspect(const CommandLine &line)
 {
+    ShowPluginLog(line.log);
+    auto work = [&](Host &host, const Bytes &record, const std::string &name) {
+        PrintReport(Inspect(host.Spec(), host.Param(), record, {name, line.plugin, line.sensorName}), line.json);
+        return kExitOk;
+    };
     int status = kExitOk;
-    for (size_t i = 0; i < line.files.size(); ++i) {
-        Prepared prepared;
-        const int prepare =
-            Prepare(line, line.files[i], {0, HalCamera::kOtpRecordSize, false, ""}, CheckRecord, &prepared);
-        if (prepare == kExitPlugin) {
-            return FinishOutput(prepare);
+    size_t index = 0;
+    RunRecords(line, line.files, work, [&](const std::string &input, const RecordRun &run) {
+        if (run.end == RecordEnd::kPluginFailed) {
+            status = Fail(kExitPlugin, run.error);
+            return false;
         }
-        if (prepare != kExitOk) {
-            status = prepare;
-            continue;
+        if (run.end == RecordEnd::kUnusable) {
+            status = Fail(kExitBadInput, run.error);
+            if (line.json) { // every input has its object, so a consumer can count them
+                PrintJsonLine(ErrorJson(InputName(input), run.error));
+            }
+        } else {
+            if (index > 0 && !line.json) {
+                std::fputc('\n', stdout);
+            }
+            std::fwrite(run.output.data(), 1, run.output.size(), stdout);
         }
-        if (i > 0 && !line.json) {
-            std::fputc('\n', stdout);
-        }
-        PrintReport(Inspect(prepared.host.Spec(), prepared.host.Param(), prepared.bytes,
-                            {InputName(line.files[i]), line.plugin, line.sensorName}),
-                    line.json);
-    }
+        ++index;
+        return true;
+    });
     return FinishOutput(status);
 }
 

@@ -110,7 +110,7 @@ std::string HelpText()
     for (const ExitSpec &exit : kExitStatuses) {
         out += "  " + std::to_string(exit.status) + Wrap(exit.meaning, 5, 3);
     }
-    return out;
+    return out + "\nSee also:\n" + Wrap(kSeeAlso, 2, 0);
 }
 
 std::string CommandHelpText(const CommandSpec &command)

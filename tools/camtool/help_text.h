@@ -10,7 +10,7 @@
 
 namespace camtool {
 
-enum class Command { kHelp, kVersion, kInspect, kImportRaw, kSample };
+enum class Command { kHelp, kVersion, kInspect, kImportRaw, kSample, kVerify, kCompare };
 
 struct CommandSpec {
     std::string_view name;
@@ -31,6 +31,19 @@ inline constexpr CommandSpec kCommands[] = {
      "fields, the capability answers and the imaging parameters. FILE - is standard input. Several files give one "
      "report each, in order; with --json each report is one JSON object on a line of its own.",
      true},
+    {"verify", Command::kVerify, 1, kAnyNumber, "FILE...",
+     "Hand the module record in each FILE to a freshly loaded plug-in as inspect does and give one verdict line "
+     "per file: PASS, FAIL with the reasons (the checksum verdict after the re-test is not pass, or GetE2promStatus "
+     "answers no EEPROM), or ERROR for a file that cannot be used; then the line N passed, M failed, E unusable. "
+     "Exit status 1 when any file is unusable, else 4 when any record fails, else 0.",
+     true},
+    {"compare", Command::kCompare, 2, 2, "RECORD GOLDEN",
+     "Compare the module record RECORD with the golden record GOLDEN (the module names its path with "
+     "GetGoldenOtpPath) field by field over the record layout, after each is handed to a freshly loaded plug-in "
+     "for its checksum verdict: each field is same or differs, a differing field is shown with the bytes of both in "
+     "the layout of hexdump -C, and the other bytes of the raw area that differ as runs. Exit status 4 when they "
+     "differ, 0 when they are equal.",
+     true},
     {"import-raw", Command::kImportRaw, 2, 2, "EEPROM_FILE OUT",
      "Build a module record from a raw EEPROM image as the host does (SaveOtpRawInfo, SaveOtpFuseid, GetOTP) and "
      "write it to OUT. The image is at most 57344 bytes and holds the 30-byte serial number at offset 7; --offset "
@@ -43,7 +56,7 @@ inline constexpr CommandSpec kCommands[] = {
     {"help", Command::kHelp, 0, 1, "[COMMAND]", "Show this help, or the help of one command.", false},
 };
 
-enum class OptionId { kPlugin, kJson, kLog, kSensorName, kEepromPresent, kOffset, kLength, kVersion, kHelp };
+enum class OptionId { kPlugin, kJson, kLog, kSensorName, kEepromPresent, kOffset, kLength, kVersion, kHelp, kJobs };
 
 struct OptionSpec {
     std::string_view name;
@@ -60,6 +73,12 @@ inline constexpr OptionSpec kOptions[] = {
     {"--log", "", OptionId::kLog, nullptr, Command::kInspect, "show the plug-in's log lines on standard error"},
     {"--sensor-name", "", OptionId::kSensorName, "NAME", Command::kInspect,
      "also hand in this sensor name and report the sensor type"},
+    {"--json", "", OptionId::kJson, nullptr, Command::kVerify,
+     "with verify: one JSON object per file and a summary object, each on a line of its own"},
+    {"--json", "", OptionId::kJson, nullptr, Command::kCompare, "with compare: the comparison as one JSON object"},
+    {"--jobs", "", OptionId::kJobs, "N", Command::kVerify,
+     "check up to N records at once, each in its own process with a freshly loaded plug-in; the lines keep the "
+     "order of the files; default 1"},
     {"--eeprom-present", "", OptionId::kEepromPresent, nullptr, Command::kImportRaw,
      "set the record's EEPROM-present byte (offset 57376) to 1"},
     {"--offset", "", OptionId::kOffset, "N", Command::kImportRaw,
@@ -88,7 +107,16 @@ inline constexpr ExitSpec kExitStatuses[] = {
         "over 57344, a number that is not one, OUT - (standard output carries reports only)"},
     {3, "the plug-in cannot be loaded (with the loader's reason, or the plug-in's architecture) or lacks the entry "
         "point GetSpec or GetParam"},
+    {4, "a finding: verify found a record that fails its verdict, compare found that the records differ (inspect "
+        "exits 0 for a failing checksum). For verify the first that applies wins: 2 and 3 stop before any verdict, "
+        "then 1 when any file is unusable, then 4"},
 };
+
+// Where the rest of the documentation is, as installed beside bin/camtool.
+inline constexpr char kSeeAlso[] =
+    "The keys of every JSON form (inspect, verify and compare with --json) are described in "
+    "share/doc/camtool/camtool-json.md of the installed tree (docs/camtool-json.md in the sources). Bash completion: "
+    "share/bash-completion/completions/camtool.";
 
 inline constexpr char kToolSummary[] = "show what the camera plug-in answers for a module record";
 

@@ -20,6 +20,10 @@ int main(int argc, char **argv)
     switch (line.command) {
     case camtool::Command::kInspect:
         return camtool::RunInspect(line);
+    case camtool::Command::kVerify:
+        return camtool::RunVerify(line);
+    case camtool::Command::kCompare:
+        return camtool::RunCompare(line);
     case camtool::Command::kImportRaw:
         return camtool::RunImportRaw(line);
     case camtool::Command::kSample:

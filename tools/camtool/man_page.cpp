@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "generated_file.h"
 #include "help.h"
 
 namespace camtool {
@@ -48,7 +49,7 @@ std::string ManPage(const char *version)
     for (const ExitSpec &exit : kExitStatuses) {
         out += Item(std::to_string(exit.status), exit.meaning);
     }
-    return out;
+    return out + ".SH \"SEE ALSO\"\n" + Roff(kSeeAlso) + "\n";
 }
 
 } // namespace
@@ -56,12 +57,5 @@ std::string ManPage(const char *version)
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fputs("usage: camtool-man OUT\n", stderr);
-        return 2;
-    }
-    FILE *out = std::fopen(argv[1], "w");
-    const std::string page = camtool::ManPage(CAMTOOL_VERSION);
-    const bool written = out != nullptr && std::fputs(page.c_str(), out) >= 0;
-    return out != nullptr && std::fclose(out) == 0 && written ? 0 : 1;
+    return camtool::WriteGeneratedFile(argc, argv, "camtool-man", camtool::ManPage(CAMTOOL_VERSION));
 }

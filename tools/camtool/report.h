@@ -19,6 +19,10 @@ constexpr int kSchemaVersion = 1;
 
 void PrintText(const Report &report, FILE *out);
 Json ToJson(const Report &report);
+// The object for an input that could not be used: its name and the reason.
+Json ErrorJson(const std::string &file, const std::string &error);
+// One object on a line of its own on standard output (JSON Lines).
+void PrintJsonLine(const Json &json);
 
 // Shared by both forms.
 std::string Hex(const Bytes &bytes, const char *separator);
@@ -32,6 +36,12 @@ const char *Verdict(const ChecksumReport &checksum);
 const char *TestResultMeaning(int32_t answer);
 // What a status of the sensor-specification operations means, in words.
 const char *StatusMeaning(int32_t status);
+// The layout of hexdump -C, 16 bytes a line, with the offsets the bytes
+// have in the record (the first at `base`), each line indented by 4.
+std::string HexDump(const Bytes &bytes, size_t base);
+// Text from the plug-in or the command line, safe for a terminal: control
+// characters, bytes outside ASCII and the backslash itself as escapes.
+std::string Escaped(const std::string &text);
 // "GetOtpFlag" as "get_otp_flag", "IsFPGA" as "is_fpga".
 std::string SnakeCase(std::string_view name);
 

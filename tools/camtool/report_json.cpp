@@ -98,4 +98,14 @@ Json ToJson(const Report &r)
     return json;
 }
 
+Json ErrorJson(const std::string &file, const std::string &error)
+{
+    return {{"schema_version", kSchemaVersion}, {"file", file}, {"error", error}};
+}
+
+void PrintJsonLine(const Json &json)
+{
+    std::printf("%s\n", json.dump(-1, ' ', false, Json::error_handler_t::replace).c_str());
+}
+
 } // namespace camtool

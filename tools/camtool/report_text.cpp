@@ -35,48 +35,9 @@ const char *YesNo(bool value)
     return value ? "yes" : "no";
 }
 
-// Text from the plug-in or the command line, safe for a terminal: control
-// characters, bytes outside ASCII and the backslash itself are written as escapes.
-std::string Escaped(const std::string &text)
-{
-    std::string out;
-    for (unsigned char c : text) {
-        if (c == '\\') {
-            out += "\\\\";
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (c < 0x20 || c >= 0x7F) {
-            out += Format("\\x%02X", c);
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
-
 std::string Quoted(const std::string &text)
 {
     return "\"" + Escaped(text) + "\"";
-}
-
-// The layout of hexdump -C, with the offsets the bytes have in the record.
-std::string HexDump(const Bytes &bytes, size_t base)
-{
-    std::string out;
-    for (size_t line = 0; line < bytes.size(); line += kDumpWidth) {
-        std::string hex;
-        std::string text;
-        for (size_t i = line; i < line + kDumpWidth; ++i) {
-            hex += i - line == kDumpWidth / 2 ? " " : "";
-            hex += i < bytes.size() ? Format(" %02x", bytes[i]) : "   ";
-            text += i < bytes.size() ? (bytes[i] >= 0x20 && bytes[i] < 0x7F ? static_cast<char>(bytes[i]) : '.') : ' ';
-        }
-        const size_t used = std::min(kDumpWidth, bytes.size() - line);
-        out += Format("    %08zx ", base + line) + hex + "  |" + text.substr(0, used) + "|\n";
-    }
-    return out;
 }
 
 class Printer {
@@ -233,6 +194,45 @@ void PrintImaging(Printer &p, const Report &r)
 }
 
 } // namespace
+
+// The layout of hexdump -C, with the offsets the bytes have in the record.
+std::string HexDump(const Bytes &bytes, size_t base)
+{
+    std::string out;
+    for (size_t line = 0; line < bytes.size(); line += kDumpWidth) {
+        std::string hex;
+        std::string text;
+        for (size_t i = line; i < line + kDumpWidth; ++i) {
+            hex += i - line == kDumpWidth / 2 ? " " : "";
+            hex += i < bytes.size() ? Format(" %02x", bytes[i]) : "   ";
+            text += i < bytes.size() ? (bytes[i] >= 0x20 && bytes[i] < 0x7F ? static_cast<char>(bytes[i]) : '.') : ' ';
+        }
+        const size_t used = std::min(kDumpWidth, bytes.size() - line);
+        out += Format("    %08zx ", base + line) + hex + "  |" + text.substr(0, used) + "|\n";
+    }
+    return out;
+}
+
+// Text from the plug-in or the command line, safe for a terminal: control
+// characters, bytes outside ASCII and the backslash itself are written as escapes.
+std::string Escaped(const std::string &text)
+{
+    std::string out;
+    for (unsigned char c : text) {
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c < 0x20 || c >= 0x7F) {
+            out += Format("\\x%02X", c);
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
 
 // Everything but the clock section depends only on the record and the plug-in,
 // so two reports of one record differ only in the line marked as the clock's.
