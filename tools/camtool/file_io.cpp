@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <csignal>
@@ -255,6 +256,50 @@ private:
     struct sigaction saved_[std::size(kEndingSignals)]{};
 };
 
+constexpr int kMostLinks = 40; // the kernel's own limit on a chain of links
+
+// Follows the links `path` ends in to the name the last one leads to, which
+// may not exist yet: the name to write, so that the links stay. A relative
+// link is taken from its own folder. False, with errno set, when a link
+// cannot be read or the chain does not end.
+bool FollowLinks(std::string *path)
+{
+    for (int hop = 0; hop < kMostLinks; ++hop) {
+        struct stat info {};
+        if (::lstat(path->c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            return true;
+        }
+        char text[PATH_MAX];
+        const ssize_t n = ::readlink(path->c_str(), text, sizeof text);
+        if (n < 0 || static_cast<size_t>(n) == sizeof text) {
+            errno = n < 0 ? errno : ENAMETOOLONG;
+            return false;
+        }
+        const std::string target(text, static_cast<size_t>(n));
+        *path = target.starts_with('/') ? target : path->substr(0, path->rfind('/') + 1) + target;
+    }
+    errno = ELOOP;
+    return false;
+}
+
+// The name to write for `path`, whose file `existing` describes (null: there
+// is none). A name that is not that file (a link under /proc to a deleted
+// file, or one changed meanwhile) is refused rather than written beside it.
+bool NameToWrite(const std::string &path, const struct stat *existing, std::string *name)
+{
+    *name = path;
+    if (!FollowLinks(name)) {
+        return false;
+    }
+    struct stat found {};
+    const bool exists = ::lstat(name->c_str(), &found) == 0;
+    if (existing != nullptr && !(exists && found.st_dev == existing->st_dev && found.st_ino == existing->st_ino)) {
+        errno = ENOENT;
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool ReadFilePart(const std::string &path, const ReadLimit &limit, std::vector<uint8_t> *bytes, uint64_t *size,
@@ -292,7 +337,12 @@ bool WriteFileWhole(const std::string &path, const std::vector<uint8_t> &bytes, 
     // replaces a file is its owner's alone until it has that file's mode, so
     // that nobody the old mode kept out can open it meanwhile.
     const bool keepMode = replaces && S_ISREG(existing.st_mode);
-    std::string temporary = path + "." + std::string(kUniqueSuffix, 'X');
+    std::string target;
+    if (!NameToWrite(path, replaces ? &existing : nullptr, &target)) {
+        *error = Reason("cannot write", path);
+        return false;
+    }
+    std::string temporary = target + "." + std::string(kUniqueSuffix, 'X');
     TemporaryGuard guard;
     Descriptor file(guard.Create(temporary.data(), keepMode ? S_IRUSR | S_IWUSR : 0666));
     if (file.Get() < 0) {
@@ -307,7 +357,7 @@ bool WriteFileWhole(const std::string &path, const std::vector<uint8_t> &bytes, 
     if (!file.Close() && failure == 0) {
         failure = errno;
     }
-    if (failure == 0 && std::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (failure == 0 && std::rename(temporary.c_str(), target.c_str()) != 0) {
         failure = errno;
     }
     if (failure != 0) {

@@ -27,9 +27,11 @@ bool ReadFilePart(const std::string &path, const ReadLimit &limit, std::vector<u
 
 // Writes a temporary file beside `path` and renames it over `path`, so the
 // file is written whole or not at all; a device or pipe in its place is
-// refused. A new file gets the mode open(O_CREAT, 0666) gives under the
-// umask; a file replaced keeps its mode. SIGINT, SIGTERM or SIGHUP during the
-// write remove the temporary file before they end the process.
+// refused. A symbolic link stays: the file its chain of links names is the
+// one written, with the temporary file beside it. A new file gets the mode
+// open(O_CREAT, 0666) gives under the umask; a file replaced keeps its mode.
+// SIGINT, SIGTERM or SIGHUP during the write remove the temporary file before
+// they end the process.
 bool WriteFileWhole(const std::string &path, const std::vector<uint8_t> &bytes, std::string *error);
 
 // How reports name an input: "standard input" for "-".
