@@ -14,10 +14,10 @@
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <cstring>
 
 #include "format_digits.h"
 #include "format_directive.h"
+#include "output_sink.h"
 
 namespace bounded::output {
 namespace {
@@ -142,17 +142,17 @@ int DecimalDigits(U128 n, int least, char *out)
         U128 high = n / kChunk;
         char *chunkStart = first - 19;
         first = WriteDecimal(static_cast<std::uint64_t>(n - high * kChunk), first);
-        std::memset(chunkStart, '0', static_cast<size_t>(first - chunkStart));
+        ClaimedOutput<char>{chunkStart}.Fill('0', static_cast<size_t>(first - chunkStart));
         first = chunkStart;
         n = high;
     }
     first = WriteDecimal(static_cast<std::uint64_t>(n), first);
     if (end - first < least) {
-        std::memset(end - least, '0', static_cast<size_t>(least - (end - first)));
+        ClaimedOutput<char>{end - least}.Fill('0', static_cast<size_t>(least - (end - first)));
         first = end - least;
     }
     auto count = static_cast<int>(end - first);
-    std::memcpy(out, first, static_cast<size_t>(count));
+    CopyChars(out, first, static_cast<size_t>(count));
     return count;
 }
 
@@ -160,7 +160,7 @@ int DecimalDigits(U128 n, int least, char *out)
 bool Significant(Binary b, int precision, char *digits, int &exponent)
 {
     if (b.m == 0) {
-        std::memset(digits, '0', static_cast<size_t>(precision) + 1);
+        ClaimedOutput<char>{digits}.Fill('0', static_cast<size_t>(precision) + 1);
         exponent = 0;
         return true;
     }
@@ -194,12 +194,12 @@ public:
 
     void Append(const char *text, int n)
     {
-        std::memcpy(text_ + len_, text, static_cast<size_t>(n));
+        CopyChars(text_ + len_, text, static_cast<size_t>(n));
         len_ += n;
     }
     void Zeros(int n)
     {
-        std::memset(text_ + len_, '0', static_cast<size_t>(n));
+        ClaimedOutput<char>{text_ + len_}.Fill('0', static_cast<size_t>(n));
         len_ += n;
     }
     /* The point, where digits follow or '#' asks for it, then `zeros` zeros and the digits. */
@@ -219,8 +219,8 @@ public:
         auto magnitude = static_cast<unsigned>(exponent < 0 ? -exponent : exponent);
         int digits = magnitude < 100 ? 2 : 3;
         len_ += digits;
-        char *end = WriteDecimal(magnitude, text_ + len_);
-        std::memset(text_ + len_ - digits, '0', static_cast<size_t>(end - (text_ + len_ - digits)));
+        char *first = text_ + len_ - digits;
+        ClaimedOutput<char>{first}.Fill('0', static_cast<size_t>(WriteDecimal(magnitude, text_ + len_) - first));
     }
     /* Trailing zeros of a fraction go, unless '#' keeps them. */
     int Kept(const char *digits, int n) const
@@ -310,25 +310,21 @@ int Padded(char *out, const FloatField &field, char sign, const FieldText &text,
     auto pad = static_cast<size_t>(field.width > len ? field.width - len : 0);
     bool left = (field.flags & FMT_LEFT) != 0;
     bool zeros = !left && finite && (field.flags & FMT_ZERO) != 0;
-    char *p = out;
+    ClaimedOutput<char> o{out};
     if (!left && !zeros) {
-        std::memset(p, ' ', pad);
-        p += pad;
+        o.Fill(' ', pad);
     }
     if (sign != 0) {
-        *p++ = sign;
+        *o.next++ = sign;
     }
     if (zeros) {
-        std::memset(p, '0', pad);
-        p += pad;
+        o.Fill('0', pad);
     }
-    std::memcpy(p, text.Data(), static_cast<size_t>(text.Length()));
-    p += text.Length();
+    o.Copy(text.Data(), static_cast<size_t>(text.Length()));
     if (left) {
-        std::memset(p, ' ', pad);
-        p += pad;
+        o.Fill(' ', pad);
     }
-    return static_cast<int>(p - out);
+    return static_cast<int>(o.next - out);
 }
 
 /* The rounding mode is to nearest in every unit a C library may read it from: on x86-64 the x87 and the

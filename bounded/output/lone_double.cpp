@@ -1,7 +1,5 @@
 #include "lone_double.h"
 
-#include <cstring>
-
 #include "format_directive.h"
 #include "format_float.h"
 #include "output_sink.h"
@@ -75,7 +73,7 @@ int FormatLoneDouble(char *dest, int destSize, const char *format, const FloatFi
         return len < destSize ? len : SEC_FMT_TRUNCATED;
     }
     int kept = len < destSize ? len : destSize - 1;
-    std::memcpy(dest, text, static_cast<size_t>(kept));
+    CopyChars(dest, text, static_cast<size_t>(kept));
     dest[kept] = '\0';
     return len < destSize ? len : SEC_FMT_TRUNCATED;
 }
