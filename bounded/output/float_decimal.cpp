@@ -10,10 +10,10 @@
 #include <cfenv>
 #endif
 
-#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "format_digits.h"
 #include "format_directive.h"
@@ -156,19 +156,19 @@ int DecimalDigits(U128 n, int least, char *out)
     return count;
 }
 
-/* The leading precision + 1 digits of the value, rounded, and the decimal exponent of the first. */
-bool Significant(Binary b, int precision, char *digits, int &exponent)
+/* The leading precision + 1 digits of the value as one integer, rounded, and the decimal exponent of
+ * the first. */
+bool Significant(Binary b, int precision, U128 &n, int &exponent)
 {
+    n = 0;
+    exponent = 0;
     if (b.m == 0) {
-        ClaimedOutput<char>{digits}.Fill('0', static_cast<size_t>(precision) + 1);
-        exponent = 0;
         return true;
     }
     int binaryExponent = b.e + 63 - std::countl_zero(b.m);
     /* floor(binaryExponent * log10(2)): the decimal exponent or one below it. */
     exponent = (binaryExponent * 78913) >> 18;
     U128 limit = PowerOfTen(precision + 1);
-    U128 n;
     if (!ScaledRounded(b, precision - exponent, n)) {
         return false;
     }
@@ -183,60 +183,76 @@ bool Significant(Binary b, int precision, char *digits, int &exponent)
         n = limit / 10;
         ++exponent;
     }
-    DecimalDigits(n, precision + 1, digits);
     return true;
 }
 
-/* The text of the field without its sign and padding. */
+/* The text of the field without its sign and padding, written in place from `at` on. */
 class FieldText {
 public:
-    FieldText(char point, bool alternate) : point_(point), alternate_(alternate) {}
+    FieldText(char *at, char point, bool alternate) : text_(at), point_(point), alternate_(alternate) {}
 
     void Append(const char *text, int n)
     {
         CopyChars(text_ + len_, text, static_cast<size_t>(n));
         len_ += n;
     }
-    void Zeros(int n)
+    /* n with its last `fraction` digits after the point; `trim` drops the trailing zeros of the
+     * fraction unless '#' keeps them. */
+    void Number(U128 n, int fraction, bool trim)
     {
-        ClaimedOutput<char>{text_ + len_}.Fill('0', static_cast<size_t>(n));
-        len_ += n;
-    }
-    /* The point, where digits follow or '#' asks for it, then `zeros` zeros and the digits. */
-    void Fraction(int zeros, const char *digits, int n)
-    {
-        if (zeros + n > 0 || alternate_) {
-            text_[len_++] = point_;
+        bool drop = trim && !alternate_;
+        if (n <= UINT64_MAX && fraction < 20) {
+            auto value = static_cast<std::uint64_t>(n);
+            std::uint64_t part = value % kPowersOfTen[fraction];
+            Digits(value / kPowersOfTen[fraction], 1);
+            for (; drop && fraction > 0 && part % 10 == 0; --fraction) {
+                part /= 10;
+            }
+            Point(fraction);
+            Digits(part, fraction);
+            return;
         }
-        Zeros(zeros);
-        Append(digits, n);
+        char digits[40];
+        int whole = DecimalDigits(n, fraction + 1, digits) - fraction;
+        Append(digits, whole);
+        while (drop && fraction > 0 && digits[whole + fraction - 1] == '0') {
+            --fraction;
+        }
+        Point(fraction);
+        Append(digits + whole, fraction);
     }
     /* 'e' or 'E', the sign, and at least two digits. */
     void Exponent(char letter, int exponent)
     {
         text_[len_++] = letter;
         text_[len_++] = exponent < 0 ? '-' : '+';
-        auto magnitude = static_cast<unsigned>(exponent < 0 ? -exponent : exponent);
-        int digits = magnitude < 100 ? 2 : 3;
-        len_ += digits;
-        char *first = text_ + len_ - digits;
-        ClaimedOutput<char>{first}.Fill('0', static_cast<size_t>(WriteDecimal(magnitude, text_ + len_) - first));
-    }
-    /* Trailing zeros of a fraction go, unless '#' keeps them. */
-    int Kept(const char *digits, int n) const
-    {
-        while (!alternate_ && n > 0 && digits[n - 1] == '0') {
-            --n;
-        }
-        return n;
+        Digits(static_cast<std::uint64_t>(exponent < 0 ? -exponent : exponent), 2);
     }
 
     bool Alternate() const { return alternate_; }
-    const char *Data() const { return text_; }
     int Length() const { return len_; }
 
 private:
-    char text_[kFloatTextMax];
+    /* The point, where digits follow it or '#' asks for it. */
+    void Point(int fraction)
+    {
+        if (fraction > 0 || alternate_) {
+            text_[len_++] = point_;
+        }
+    }
+    /* The digits of n, at least `least` of them with leading zeros. */
+    void Digits(std::uint64_t n, int least)
+    {
+        int count = CountDigits(n, 10);
+        count = count < least ? least : count;
+        char *start = text_ + len_;
+        len_ += count;
+        for (char *first = WriteDecimal(n, text_ + len_); first != start;) {
+            *--first = '0';
+        }
+    }
+
+    char *text_;
     int len_ = 0;
     char point_;
     bool alternate_;
@@ -248,29 +264,20 @@ bool Fixed(FieldText &text, Binary b, int precision)
     if (b.m != 0 && !ScaledRounded(b, precision, n)) {
         return false;
     }
-    char digits[40];
-    int whole = DecimalDigits(n, precision + 1, digits) - precision;
-    text.Append(digits, whole);
-    text.Fraction(0, digits + whole, precision);
+    text.Number(n, precision, false);
     return true;
 }
 
 bool Scientific(FieldText &text, Binary b, int precision, char letter)
 {
-    char digits[kMaxPrecision + 1];
+    U128 n;
     int exponent = 0;
-    if (!Significant(b, precision, digits, exponent)) {
+    if (!Significant(b, precision, n, exponent)) {
         return false;
     }
-    text.Append(digits, 1);
-    text.Fraction(0, digits + 1, precision);
+    text.Number(n, precision, false);
     text.Exponent(letter, exponent);
     return true;
-}
-
-bool IsPowerOfTen(const char *digits, int n)
-{
-    return digits[0] == '1' && std::all_of(digits + 1, digits + n, [](char c) { return c == '0'; });
 }
 
 /* P significant digits (1 for a precision of 0): fixed notation when the exponent X of the scientific
@@ -278,53 +285,58 @@ bool IsPowerOfTen(const char *digits, int n)
 bool General(FieldText &text, Binary b, int precision, char letter)
 {
     int significant = precision == 0 ? 1 : precision;
-    char digits[kMaxPrecision + 1];
+    U128 n;
     int exponent = 0;
-    if (!Significant(b, significant - 1, digits, exponent)) {
+    if (!Significant(b, significant - 1, n, exponent)) {
         return false;
     }
     /* Under '#', a value rounded up to 10^P is printed by one platform without the zeros of its
      * fraction: such a text is left to the platform. */
-    if (text.Alternate() && exponent == significant && IsPowerOfTen(digits, significant)) {
+    if (text.Alternate() && exponent == significant && n == PowerOfTen(significant - 1)) {
         return false;
     }
     if (exponent < -4 || exponent >= significant) {
-        text.Append(digits, 1);
-        text.Fraction(0, digits + 1, text.Kept(digits + 1, significant - 1));
+        text.Number(n, significant - 1, true);
         text.Exponent(letter == 'G' ? 'E' : 'e', exponent);
-    } else if (exponent >= 0) {
-        int whole = exponent + 1;
-        text.Append(digits, whole);
-        text.Fraction(0, digits + whole, text.Kept(digits + whole, significant - whole));
     } else {
-        text.Zeros(1);
-        text.Fraction(-exponent - 1, digits, text.Kept(digits, significant));
+        text.Number(n, significant - 1 - exponent, true);
     }
     return true;
 }
 
-/* The field from its sign and text: '-' wins over '0', and '0' pads only numbers. */
-int Padded(char *out, const FloatField &field, char sign, const FieldText &text, bool finite)
+/* The field around a text already in place after the room of its sign: '-' wins over '0', and '0'
+ * pads only numbers. A right-justified text moves right by its padding. */
+int Padded(char *out, const FloatField &field, char sign, int textLength, bool finite)
 {
-    int len = (sign != 0 ? 1 : 0) + text.Length();
-    auto pad = static_cast<size_t>(field.width > len ? field.width - len : 0);
+    int signLength = sign != 0 ? 1 : 0;
+    int len = signLength + textLength;
+    if (field.width <= len) {
+        if (signLength != 0) {
+            out[0] = sign;
+        }
+        return len;
+    }
+    auto pad = static_cast<size_t>(field.width - len);
     bool left = (field.flags & FMT_LEFT) != 0;
     bool zeros = !left && finite && (field.flags & FMT_ZERO) != 0;
+    if (!left) {
+        std::memmove(out + signLength + pad, out + signLength, static_cast<size_t>(textLength));
+    }
     ClaimedOutput<char> o{out};
     if (!left && !zeros) {
         o.Fill(' ', pad);
     }
-    if (sign != 0) {
+    if (signLength != 0) {
         *o.next++ = sign;
     }
     if (zeros) {
         o.Fill('0', pad);
     }
-    o.Copy(text.Data(), static_cast<size_t>(text.Length()));
     if (left) {
+        o.next = out + len;
         o.Fill(' ', pad);
     }
-    return static_cast<int>(o.next - out);
+    return field.width;
 }
 
 /* The rounding mode is to nearest in every unit a C library may read it from: on x86-64 the x87 and the
@@ -367,17 +379,18 @@ int FormatOwnDouble(char *out, const FloatField &field, double value)
     auto bits = std::bit_cast<std::uint64_t>(value);
     char sign = SignOf((bits >> 63) != 0, field.flags);
     bool upper = field.letter >= 'A' && field.letter <= 'Z';
+    char *at = out + (sign != 0 ? 1 : 0);
     if (((bits >> 52) & 0x7ff) == 0x7ff) {
-        FieldText text('.', false);
+        FieldText text(at, '.', false);
         bool nan = (bits & ((std::uint64_t{1} << 52) - 1)) != 0;
         text.Append(nan ? (upper ? "NAN" : "nan") : (upper ? "INF" : "inf"), 3);
-        return Padded(out, field, sign, text, false);
+        return Padded(out, field, sign, text.Length(), false);
     }
     const char *point = nl_langinfo(RADIXCHAR);
     if (point[0] == '\0' || point[1] != '\0') {
         return -1;
     }
-    FieldText text(point[0], (field.flags & FMT_ALT) != 0);
+    FieldText text(at, point[0], (field.flags & FMT_ALT) != 0);
     Binary b = Decompose(bits);
     bool done = false;
     switch (field.letter) {
@@ -393,7 +406,7 @@ int FormatOwnDouble(char *out, const FloatField &field, double value)
         done = General(text, b, field.precision, field.letter);
         break;
     }
-    return done ? Padded(out, field, sign, text, true) : -1;
+    return done ? Padded(out, field, sign, text.Length(), true) : -1;
 }
 
 } // namespace bounded::output

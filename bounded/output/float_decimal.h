@@ -18,9 +18,9 @@ struct FloatField {
 constexpr int kFloatTextMax = 80;
 
 /* Writes the field of `value` into out, which holds max(width, kFloatTextMax) bytes, and returns its
- * length (no zero follows); -1 when the precision is beyond 32, the value is outside what 128-bit
- * arithmetic covers exactly, the rounding mode is not to nearest, or the locale's decimal point is not
- * one byte. */
+ * length; nothing else of out is touched and no zero follows. -1, with out untouched, when the
+ * precision is beyond 32, the value is outside what 128-bit arithmetic covers exactly, the rounding mode
+ * is not to nearest, or the locale's decimal point is not one byte. */
 int FormatOwnDouble(char *out, const FloatField &field, double value);
 
 } // namespace bounded::output

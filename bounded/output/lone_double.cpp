@@ -62,8 +62,14 @@ bool IsLoneDoubleAfterPercent(const char *p, FloatField &field)
 int FormatLoneDouble(char *dest, int destSize, const char *format, const FloatField &field, va_list *args)
 {
     double value = va_arg(*args, double);
+    /* A destination with room for any text takes it in place; a smaller one gets what fits of it. */
     char text[kLoneTextRoom];
-    int len = FormatOwnDouble(text, field, value);
+    bool inPlace = destSize > kLoneTextRoom;
+    int len = FormatOwnDouble(inPlace ? dest : text, field, value);
+    if (inPlace && len >= 0) {
+        dest[len] = '\0';
+        return len;
+    }
     if (len < 0) {
         len = SecFormatFloat(dest, static_cast<size_t>(destSize), format, value);
         if (len < 0) {
