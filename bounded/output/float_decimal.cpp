@@ -197,8 +197,8 @@ public:
         len_ += n;
     }
     /* n with its last `fraction` digits after the point; `trim` drops the trailing zeros of the
-     * fraction unless '#' keeps them. */
-    void Number(U128 n, int fraction, bool trim)
+     * fraction unless '#' keeps them. One copy serves the four callers, which keeps the code small. */
+    [[gnu::noinline]] void Number(U128 n, int fraction, bool trim)
     {
         bool drop = trim && !alternate_;
         if (n <= UINT64_MAX && fraction < 20) {
