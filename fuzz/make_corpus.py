@@ -289,9 +289,49 @@ def camera_corpus():
     write('camera', 'locations', b'\x0d\x00\x0d\x01\x0d\x02\x0d\x04')
 
 
+# float_output: flag byte (bits 0-4 '-' '+' ' ' '#' '0', bit 5 text around, bit 6 'l', bit 7 a
+# decimal comma), width byte, precision byte, conversion (e E f F g G), rounding mode, capacity,
+# the 8 bytes of the double.
+FLOAT_FLAGS = {'-': 1, '+': 2, ' ': 4, '#': 8, '0': 16}
+NO_PRECISION = 0xFF
+
+
+def float_output_seed(conversion, value, flags='', width=0, precision=NO_PRECISION, around=False,
+                      mode=0, capacity=255, comma=False):
+    bits = sum(FLOAT_FLAGS[f] for f in flags) | (0x20 if around else 0) | (0x80 if comma else 0)
+    return (bytes([bits, width, precision, 'eEfFgG'.index(conversion), mode, capacity - 1]) +
+            struct.pack('<d', value))
+
+
+def float_output_corpus():
+    cases = [
+        ('ties_f', 'f', 2.5, '', 0, 0),
+        ('ties_e', 'e', 0.125, '', 0, 1),
+        ('power_of_ten', 'e', 1e22),
+        ('carry_to_next_power', 'g', 999999.5),
+        ('alternate_carry', 'g', 999999.95, '#'),
+        ('alternate_zero_precision', 'e', 2.0, '#', 0, 0),
+        ('subnormal', 'e', 5e-324),
+        ('largest', 'f', 1.7976931348623157e308),
+        ('general_small', 'G', 0.00001),
+        ('flags_width', 'f', -3.25, '+0', 12, 2),
+        ('left_star', 'E', 1.5, '-', 0x80 | 0x7c, 0x80 | 11),
+        ('precision_beyond', 'f', 0.1, '', 0, 40),
+        ('infinity_zero_pad', 'F', float('inf'), '0+', 9),
+        ('nan', 'g', float('nan'), ' ', 6),
+    ]
+    for name, *fields in cases:
+        write('float_output', name, float_output_seed(*fields))
+    write('float_output', 'framed_cut', float_output_seed('f', 3.14159, '', 0, 3, around=True, capacity=4))
+    write('float_output', 'rounding_upward', float_output_seed('f', 0.5, '', 0, 0, mode=4))
+    write('float_output', 'rounding_toward_zero', float_output_seed('e', -2.0 / 3, '', 0, 2, mode=6))
+    write('float_output', 'decimal_comma', float_output_seed('g', 0.0001, '#', 0, NO_PRECISION, comma=True))
+
+
 if __name__ == '__main__':
     memory()
     string()
     input_corpus()
     output_corpus()
+    float_output_corpus()
     camera_corpus()

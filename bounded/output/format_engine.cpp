@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "common/text_traits.h"
 #include "format_digits.h"
 #include "format_directive.h"
+#include "float_decimal.h"
 #include "format_float.h"
 #include "format_tables.h"
 #include "output_sink.h"
@@ -561,8 +563,9 @@ private:
         return true;
     }
 
-    /* The platform formats the value from a copy of the directive as the engine read it; its text is
-     * copied as it is. */
+    /* A double is formatted by our own conversion where it gives the platform's text, otherwise the
+     * platform formats the value from a copy of the directive as the engine read it; the text is copied
+     * as it is. */
     bool ConvertFloat(const CharT *letter)
     {
         if (dir_.precision < 0) {
@@ -584,7 +587,18 @@ private:
         if (buffer.Data() == nullptr) {
             return false;
         }
-        DirectiveCopy<CharT> directive(directiveStart_, lengthStart_ != nullptr ? lengthStart_ : letter, letter, dir_);
+        const CharT *flagsEnd = lengthStart_ != nullptr ? lengthStart_ : letter;
+        if constexpr (std::is_same_v<Value, double>) {
+            /* Only where the platform's path takes no heap memory, so that no outcome can differ. */
+            if (size <= SEC_FMT_SCRATCH_LEN && DirectiveCopy<CharT>::FitsOnStack(directiveStart_, flagsEnd, dir_)) {
+                FloatField field{dir_.flags, dir_.width, dir_.precision, static_cast<char>(*letter)};
+                int len = FormatOwnDouble(buffer.Data(), field, value);
+                if (len >= 0) {
+                    return Width::WriteNarrow(sink_, buffer.Data(), len);
+                }
+            }
+        }
+        DirectiveCopy<CharT> directive(directiveStart_, flagsEnd, letter, dir_);
         if (directive.Text() == nullptr) {
             return false;
         }

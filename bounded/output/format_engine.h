@@ -17,13 +17,14 @@ template <typename CharT> int RunEngine(CharT *dest, int destSize, const CharT *
 extern template int RunEngine<char>(char *, int, const char *, va_list *);
 extern template int RunEngine<wchar_t>(wchar_t *, int, const wchar_t *, va_list *);
 
-/* What the engine would do, with a format of one double directive handed to the platform directly;
+/* What the engine would do, with a format of one double directive formatted without the engine;
  * inline, so that the entry points reach either at once. */
 template <typename CharT> int FormatText(CharT *dest, int destSize, const CharT *format, va_list *args)
 {
     if constexpr (sizeof(CharT) == 1) {
-        if (IsLoneDouble(format)) {
-            return FormatLoneDouble(dest, destSize, format, args);
+        FloatField field;
+        if (IsLoneDouble(format, field)) {
+            return FormatLoneDouble(dest, destSize, format, field, args);
         }
     }
     return RunEngine(dest, destSize, format, args);

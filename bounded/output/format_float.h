@@ -1,4 +1,5 @@
-/* Floating-point directives go to the platform formatter, bounded by the buffer they are given. */
+/* What the platform formatter is given for a floating-point directive that our own conversion does not
+ * serve, and the buffer it prints into. */
 #ifndef BOUNDED_OUTPUT_FORMAT_FLOAT_H
 #define BOUNDED_OUTPUT_FORMAT_FLOAT_H
 
@@ -105,9 +106,9 @@ public:
     /* The flags, width and precision stand between `percent` and `flagsEnd` (the first size letter, or
      * the conversion letter); `dir` holds what the engine made of them, its precision defaulted. */
     DirectiveCopy(const CharT *percent, const CharT *flagsEnd, const CharT *letter, const FormatDirective<CharT> &dir)
-        : flagsBegin_(percent + 1), flagsEnd_(flagsEnd),
-          asWritten_(!dir.widthFromArgs && !dir.precisionFromArgs && !FlagAfterDigit(flagsBegin_, flagsEnd_)),
-          buffer_(local_, sizeof local_, Length(dir) + 1)
+        : flagsBegin_(percent + 1), flagsEnd_(flagsEnd), asWritten_(AsWritten(flagsBegin_, flagsEnd_, dir)),
+          leftFromWidth_(LeftFromWidth(flagsBegin_, flagsEnd_, asWritten_, dir)),
+          buffer_(local_, sizeof local_, Length(flagsBegin_, flagsEnd_, asWritten_, leftFromWidth_, dir) + 1)
     {
         char *out = buffer_.Data();
         if (out == nullptr) {
@@ -124,22 +125,43 @@ public:
 
     const char *Text() const { return buffer_.Data(); }
 
+    /* The copy fits the area on the stack, so making it takes no heap memory. */
+    static bool FitsOnStack(const CharT *percent, const CharT *flagsEnd, const FormatDirective<CharT> &dir)
+    {
+        const CharT *flagsBegin = percent + 1;
+        bool asWritten = AsWritten(flagsBegin, flagsEnd, dir);
+        bool left = LeftFromWidth(flagsBegin, flagsEnd, asWritten, dir);
+        return Length(flagsBegin, flagsEnd, asWritten, left, dir) < SEC_FMT_DIRECTIVE_STACK_LEN;
+    }
+
 private:
-    /* Characters of the copy without its zero; notes a left justification that no '-' flag spells. */
-    size_t Length(const FormatDirective<CharT> &dir)
+    static bool AsWritten(const CharT *flagsBegin, const CharT *flagsEnd, const FormatDirective<CharT> &dir)
+    {
+        return !dir.widthFromArgs && !dir.precisionFromArgs && !FlagAfterDigit(flagsBegin, flagsEnd);
+    }
+
+    /* A left justification that no '-' flag spells, in a copy written from the engine's decisions. */
+    static bool LeftFromWidth(const CharT *flagsBegin, const CharT *flagsEnd, bool asWritten,
+                              const FormatDirective<CharT> &dir)
+    {
+        bool minus = false;
+        if (!asWritten) {
+            ForEachFlag(flagsBegin, flagsEnd, [&minus](CharT c) { minus = minus || c == CharT{'-'}; });
+        }
+        return !asWritten && dir.Has(FMT_LEFT) && !minus;
+    }
+
+    /* Characters of the copy without its zero. */
+    static size_t Length(const CharT *flagsBegin, const CharT *flagsEnd, bool asWritten, bool leftFromWidth,
+                         const FormatDirective<CharT> &dir)
     {
         size_t ends = 1 + (dir.Has(FMT_LONG_DOUBLE) ? 1 : 0) + 1;
-        if (asWritten_) {
-            return static_cast<size_t>(flagsEnd_ - flagsBegin_) + ends;
+        if (asWritten) {
+            return static_cast<size_t>(flagsEnd - flagsBegin) + ends;
         }
         size_t flags = 0;
-        bool minus = false;
-        ForEachFlag(flagsBegin_, flagsEnd_, [&](CharT c) {
-            ++flags;
-            minus = minus || c == CharT{'-'};
-        });
-        leftFromWidth_ = dir.Has(FMT_LEFT) && !minus;
-        return flags + (leftFromWidth_ ? 1 : 0) + DecimalLength(dir.width) + 1 + DecimalLength(dir.precision) + ends;
+        ForEachFlag(flagsBegin, flagsEnd, [&flags](CharT) { ++flags; });
+        return flags + (leftFromWidth ? 1 : 0) + DecimalLength(dir.width) + 1 + DecimalLength(dir.precision) + ends;
     }
 
     char *CopyAsWritten(char *out) const
@@ -164,7 +186,7 @@ private:
     const CharT *flagsBegin_;
     const CharT *flagsEnd_;
     bool asWritten_;
-    bool leftFromWidth_ = false;
+    bool leftFromWidth_;
     char local_[SEC_FMT_DIRECTIVE_STACK_LEN];
     DirectiveBuffer buffer_;
 };

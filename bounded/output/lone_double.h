@@ -1,24 +1,22 @@
-/* A format that is one double directive goes to the platform's formatter straight into the destination. */
+/* A format that is one double directive is formatted straight into the destination, without the engine. */
 #ifndef BOUNDED_OUTPUT_LONE_DOUBLE_H
 #define BOUNDED_OUTPUT_LONE_DOUBLE_H
 
 #include <array>
 #include <cstdarg>
-#include <cstddef>
-#include <cstdio>
 
-#include "output_sink.h"
+#include "float_decimal.h"
 
 namespace bounded::output {
 
-/* The rest of the test below, after a '%' and a character that may follow it. */
-bool IsLoneDoubleAfterPercent(const char *p);
+/* The rest of the test below, after a '%' and a character that may follow it; notes what it read. */
+bool IsLoneDoubleAfterPercent(const char *p, FloatField &field);
 
 /* A format that is one double directive (after its '%': at most four flags, a width and a precision of
  * at most two digits, no size letter but 'l') reads the same to the platform as to the engine, and the
  * engine would format it in scratch from a copy on the stack. One lookup turns away the formats of
  * other conversions (their first character cannot follow the '%'). */
-inline bool IsLoneDouble(const char *format)
+inline bool IsLoneDouble(const char *format, FloatField &field)
 {
     static constexpr auto kMayFollowPercent = [] {
         std::array<bool, 256> table{};
@@ -28,20 +26,13 @@ inline bool IsLoneDouble(const char *format)
         return table;
     }();
     return format[0] == '%' && kMayFollowPercent[static_cast<unsigned char>(format[1])] &&
-           IsLoneDoubleAfterPercent(format + 1);
+           IsLoneDoubleAfterPercent(format + 1, field);
 }
 
-/* The platform prints straight into the destination the text the engine would copy from it, and cuts it
- * where the engine would. A platform failure prints nothing, as in the engine. */
-inline int FormatLoneDouble(char *dest, int destSize, const char *format, va_list *args)
-{
-    int len = std::vsnprintf(dest, static_cast<size_t>(destSize), format, *args);
-    if (len < 0) {
-        dest[0] = '\0';
-        return 0;
-    }
-    return len < destSize ? len : SEC_FMT_TRUNCATED;
-}
+/* Stores the text the engine would copy, cut where the engine would cut it: our own conversion's, or
+ * the platform's printed straight into the destination. A platform failure prints nothing, as in the
+ * engine. */
+int FormatLoneDouble(char *dest, int destSize, const char *format, const FloatField &field, va_list *args);
 
 } // namespace bounded::output
 

@@ -1,6 +1,9 @@
-/* e E f F g G go to the platform formatter with the directive as written; the runtime sizes
- * the buffer and copies the text. Rows cover flags, widths, precisions, '*', 'L', the values
- * with no digits, precisions that need a heap buffer and the wide engine. */
+/* e E f F g G give the platform formatter's text: a double by the runtime's own exact conversion
+ * where it can show the text is the same, else by the formatter with the directive as written, the
+ * runtime sizing the buffer and copying the text. Rows cover flags, widths, precisions, '*', 'L',
+ * the values with no digits, ties and powers of ten, precisions that need a heap buffer, the
+ * rounding modes and the wide engine. */
+#include <fenv.h>
 #include <float.h>
 #include <locale.h>
 #include <math.h>
@@ -47,6 +50,16 @@ static const struct {
     {"%.1f", 0.25, "0.2"},
     {"%.3f", 1.0005, "1.000"},
     {"%.3e", 0.0, "0.000e+00"},
+    {"%.2f", 0.125, "0.12"},
+    {"%.3e", 1.0625, "1.062e+00"},
+    {"% .0e", 2.5, " 2e+00"},
+    {"%#.0g", 9.6, "1.e+01"},
+    {"%g", 999999.5, "1e+06"},
+    {"%+.1f", -0.04, "-0.0"},
+    {"%.17g", 1e23, "9.9999999999999992e+22"},
+    {"%.32f", 0.1, "0.10000000000000000555111512312578"},
+    {"%e", DBL_MAX, "1.797693e+308"},
+    {"%g", DBL_MIN, "2.22507e-308"},
     {"%f", -0.0, "-0.000000"},
     {"%e", 1e300, "1.000000e+300"},
     {"%e", 4.9406564584124654e-324, "4.940656e-324"},
@@ -146,6 +159,30 @@ static void wide_directives(void)
     check_int("swprintf_s(L\"%Lg\") length", got, 5);
 }
 
+/* Under the other rounding modes both formatters round as the mode says. */
+static void rounding_modes(void)
+{
+    static const struct {
+        int mode;
+        const char *want;
+    } modes[] = {
+        {FE_UPWARD, "1|-0|6.7e-01|-0.333|0.666667"},
+        {FE_DOWNWARD, "0|-1|6.6e-01|-0.334|0.666666"},
+        {FE_TOWARDZERO, "0|-0|6.6e-01|-0.333|0.666666"},
+    };
+    char text[64];
+    for (size_t i = 0; i < sizeof modes / sizeof modes[0]; ++i) {
+        fesetround(modes[i].mode);
+        int got = sprintf_s(text, sizeof text, "%.0f|%.0f|%.1e|%.3f|%g", 0.5, -0.5, 2.0 / 3, -1.0 / 3, 2.0 / 3);
+        fesetround(FE_TONEAREST);
+        check_format("rounding mode", got, text, modes[i].want);
+    }
+    fesetround(FE_UPWARD);
+    int got = sprintf_s(text, sizeof text, "%.0f", 0.5);
+    fesetround(FE_TONEAREST);
+    check_format("%.0f upward", got, text, "1");
+}
+
 void float_output_rows(void)
 {
     setlocale(LC_ALL, "C");
@@ -153,5 +190,6 @@ void float_output_rows(void)
     star_directives();
     heap_directives();
     largest_long_double();
+    rounding_modes();
     wide_directives();
 }

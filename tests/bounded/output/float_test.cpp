@@ -1,4 +1,8 @@
 /* Floating-point directives: the platform's text under the engine's capacity rules. */
+#include <cfenv>
+#include <cfloat>
+#include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -119,6 +123,140 @@ TEST(FloatOutput, WideEngineWidensThePlatformText)
     EXPECT_EQ(Wide(16, L"%-7.1e|", 2.5), Done(L"2.5e+00|"));
     EXPECT_EQ(Wide(16, L"%*.*Lf|", 6, 1, 2.5L), Done(L"   2.5|"));
     EXPECT_EQ(Wide(4, L"%f", 2.5), Cut(L"2.5"));
+}
+
+struct FloatRow {
+    const char *format;
+    double value;
+    const char *want;
+};
+
+/* The text alone (formatted without the engine), after other text (the engine's float path) and in the
+ * wide engine, each the platform's. */
+void ExpectEveryPath(const FloatRow &row)
+{
+    std::string platform = Platform(row.format, row.value);
+    std::string framed = std::string("<") + row.format + ">";
+    EXPECT_EQ(Narrow(512, row.format, row.value), Done(platform)) << row.format << " of " << row.value;
+    EXPECT_EQ(Narrow(512, framed.c_str(), row.value), Done("<" + platform + ">")) << row.format;
+    std::wstring wideFormat(framed.begin(), framed.end());
+    EXPECT_EQ(Wide(512, wideFormat.c_str(), row.value),
+              Done(L"<" + std::wstring(platform.begin(), platform.end()) + L">"))
+        << row.format;
+    if (row.want != nullptr) {
+        EXPECT_EQ(platform, row.want) << row.format << " of " << row.value;
+    }
+}
+
+TEST(FloatOutput, CorrectlyRoundedTextsAreThePlatforms)
+{
+    const FloatRow rows[] = {
+        // Ties at the last digit go to the even digit; a value just off a tie does not.
+        {"%.0f", 0.5, "0"},
+        {"%.0f", 1.5, "2"},
+        {"%.0f", 2.5, "2"},
+        {"%.0f", -3.5, "-4"},
+        {"%.2f", 0.125, "0.12"},
+        {"%.2f", 0.375, "0.38"},
+        {"%.1f", 0.35, "0.3"},
+        {"%.3e", 1.0625, "1.062e+00"},
+        {"%.3e", 1.0635, "1.063e+00"},
+        {"%.0e", 2.5, "2e+00"},
+        {"%.0e", 3.5, "4e+00"},
+        {"%.5g", 1.00005, "1.0001"},
+        {"%.0f", 4503599627370495.5, "4503599627370496"},
+        // Powers of ten, exact and not, and rounding up into the next one.
+        {"%e", 1e22, "1.000000e+22"},
+        {"%.17g", 1e23, "9.9999999999999992e+22"},
+        {"%f", 1e15, "1000000000000000.000000"},
+        {"%.3f", 999.9995, "1000.000"},
+        {"%e", 9.9999996, "1.000000e+01"},
+        {"%g", 999999.5, "1e+06"},
+        {"%.32f", 0.1, "0.10000000000000000555111512312578"},
+        {"%.32e", 1.0 / 3, "3.33333333333333314829616256247391e-01"},
+        // Subnormals, the limits, and values beyond what the conversion covers.
+        {"%.3f", 4.9406564584124654e-324, "0.000"},
+        {"%e", 4.9406564584124654e-324, "4.940656e-324"},
+        {"%g", DBL_MIN, "2.22507e-308"},
+        {"%e", DBL_MAX, "1.797693e+308"},
+        {"%g", DBL_MAX, "1.79769e+308"},
+        {"%.0f", 3.4e38, nullptr},
+        {"%.33f", 0.1, "0.100000000000000005551115123125783"},
+        // '#' keeps the point and, in %g, the zeros; %g switches form at 10^-5 and 10^P.
+        {"%#.0e", 2.0, "2.e+00"},
+        {"%#.0f", 2.0, "2."},
+        {"%#g", 1.5, "1.50000"},
+        {"%#.3g", 0.0, "0.00"},
+        {"%#g", 999999.95, nullptr},
+        {"%#.3g", 99.96, "100."},
+        {"%g", 0.0001, "0.0001"},
+        {"%g", 0.00001, "1e-05"},
+        {"%g", 0.000099999996, "0.0001"},
+        {"%g", 123456.0, "123456"},
+        {"%g", 1234567.0, "1.23457e+06"},
+        {"%.0g", 25.0, "2e+01"},
+        {"%G", 1e-10, "1E-10"},
+        // Flags and widths.
+        {"%+08.2f", 3.14159, "+0003.14"},
+        {"%-+9.1e|", -0.25, "-2.5e-01 |"},
+        {"% 010.3E", 1234.5, " 1.234E+03"},
+        {"%-08g|", 0.5, "0.5     |"},
+        {"%012f", -0.0, "-0000.000000"},
+        {"%+.1f", -0.04, "-0.0"},
+        {"%08f", -INFINITY, "    -inf"},
+        {"%+-6F|", INFINITY, "+INF  |"},
+        {"% e", NAN, " nan"},
+        {"%G", -NAN, "-NAN"},
+    };
+    for (const FloatRow &row : rows) {
+        ExpectEveryPath(row);
+    }
+}
+
+TEST(FloatOutput, StarsReachTheConversion)
+{
+    EXPECT_EQ(Narrow(64, "%*.*e|", -14, 2, 2.5), Done("2.50e+00      |"));
+    EXPECT_EQ(Narrow(64, "%0*.*g|", 9, 3, -0.0125), Done("-000.0125|"));
+    EXPECT_EQ(Narrow(64, "%.*f|", 0, 2.5), Done("2|"));
+    EXPECT_EQ(Narrow(64, "%*.*f|", 3, 40, 0.5), Done(Platform("%3.40f|", 0.5)));
+}
+
+/* Under any rounding mode but to nearest the platform rounds the way the mode says. */
+TEST(FloatOutput, OtherRoundingModesAreThePlatforms)
+{
+    const int modes[] = {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
+    for (int mode : modes) {
+        ASSERT_EQ(std::fesetround(mode), 0);
+        for (const char *format : {"%.0f", "%.1e", "%g", "<%.3f>"}) {
+            for (double value : {0.5, -0.5, 2.0 / 3, -1.0 / 3}) {
+                std::string platform = Platform(format, value);
+                EXPECT_EQ(Narrow(64, format, value), Done(platform)) << format << " in mode " << mode;
+            }
+        }
+        std::string upward = Platform("%.0f", 0.5);
+        std::fesetround(FE_TONEAREST);
+        // The modes do change the platform's text, so the rows above compare a fallback.
+        EXPECT_EQ(upward, mode == FE_UPWARD ? "1" : "0");
+    }
+}
+
+/* The locale's decimal point, where a locale with a comma is installed. */
+TEST(FloatOutput, LocaleDecimalPoint)
+{
+    const char *found = nullptr;
+    for (const char *name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "de_DE", "fr_FR"}) {
+        if (std::setlocale(LC_NUMERIC, name) != nullptr) {
+            found = name;
+            break;
+        }
+    }
+    if (found == nullptr) {
+        GTEST_SKIP() << "no locale with a decimal comma installed";
+    }
+    ExpectEveryPath({"%.3f", 3.14159, "3,142"});
+    ExpectEveryPath({"%#.0e", 2.0, "2,e+00"});
+    ExpectEveryPath({"%g", 0.0001, "0,0001"});
+    std::setlocale(LC_NUMERIC, "C");
 }
 
 } // namespace
