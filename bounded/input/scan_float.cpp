@@ -1,39 +1,109 @@
 /* Floating-point conversions of formatted input: the field is collected as text that grows
- * on the heap when needed, then converted by strtod. */
+ * on the heap when needed, then converted to the destination's type, correctly rounded. */
+#include <cfloat>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+
+#include <fast_float/fast_float.h>
+#include <langinfo.h>
 
 #include "scan_context.h"
 
 namespace bounded::scan {
 namespace {
 
-/* Turns the collected text into a double; false when nothing converts. */
-bool ConvertFloatText(const SecFloatText<char> &floatText, double *value)
+/* The C library's conversion, for the cases whose value or errno only it decides. */
+bool LibraryConvert(const char *text, double *value)
 {
     char *end = nullptr;
-    *value = strtod(floatText.text, &end);
-    return end != floatText.text;
+    *value = strtod(text, &end);
+    return end != text;
 }
 
-/* The wide text goes through a multibyte copy first; it holds only ASCII characters. */
-bool ConvertFloatText(const SecFloatText<wchar_t> &floatText, double *value)
+bool LibraryConvert(const char *text, float *value)
 {
-    const size_t size = floatText.length * sizeof(wchar_t) + sizeof(wchar_t);
-    char *block = static_cast<char *>(malloc(size));
-    if (block == nullptr) {
+    char *end = nullptr;
+    *value = strtof(text, &end);
+    return end != text;
+}
+
+/* Only when rounding to nearest do both sums round back to one (volatile: computed at run time). */
+bool RoundsToNearest()
+{
+    volatile float tiny = FLT_MIN;
+    const float t = tiny;
+    return t + 1.0F == 1.0F - t;
+}
+
+/* The locale's decimal point when it is a single byte; 0 when the C library has to read it. */
+char LocaleDecimalPoint()
+{
+    const char *radix = nl_langinfo(RADIXCHAR);
+    return radix[0] != 0 && radix[1] == 0 ? radix[0] : 0;
+}
+
+/* A digit from 1 to 9 before the exponent: a zero result then came from underflow. */
+bool MantissaNonZero(const char *text, size_t length)
+{
+    for (size_t i = 0; i < length && text[i] != 'e'; ++i) {
+        if (text[i] >= '1' && text[i] <= '9') {
+            return true;
+        }
+    }
+    return false;
+}
+
+/* A finite normal value, or an exact zero: the C library would set no errno for it. */
+template <typename T> bool IsQuietResult(T value, const char *text, size_t length)
+{
+    if (value == 0) {
+        return !MantissaNonZero(text, length);
+    }
+    const T magnitude = value < 0 ? -value : value;
+    return magnitude >= std::numeric_limits<T>::min() && magnitude <= std::numeric_limits<T>::max();
+}
+
+/* Converts the collected text (a '-', digits, '.', digits, 'e', '-', digits) correctly rounded
+ * to T, with the locale's decimal point as strtod reads it. The C library converts where it
+ * decides more than the value: another rounding mode, a decimal point of several bytes, and a
+ * result that overflows, underflows or is subnormal (its errno). */
+template <typename T> bool ConvertDecimal(const char *text, size_t length, T *value)
+{
+    const char point = memchr(text, '.', length) == nullptr ? '.' : LocaleDecimalPoint();
+    if (point == 0 || !RoundsToNearest()) {
+        return LibraryConvert(text, value);
+    }
+    const fast_float::parse_options options(fast_float::chars_format::general, point);
+    const auto result = fast_float::from_chars_advanced(text, text + length, *value, options);
+    if (result.ptr == text) {
         return false;
     }
-    block[0] = 0;
-    const size_t converted = wcstombs(block, floatText.text, size - 1);
-    bool ok = false;
-    if (converted < size) {
-        block[converted] = 0;
-        char *end = nullptr;
-        *value = strtod(block, &end);
-        ok = end != block;
+    return IsQuietResult(*value, text, length) || LibraryConvert(text, value);
+}
+
+template <typename T> bool ConvertFloatText(const SecFloatText<char> &floatText, T *value)
+{
+    return ConvertDecimal(floatText.text, floatText.length, value);
+}
+
+/* The wide text holds only ASCII characters: narrowed unit by unit, on the stack when it fits. */
+template <typename T> bool ConvertFloatText(const SecFloatText<wchar_t> &floatText, T *value)
+{
+    const size_t length = floatText.length;
+    char local[SEC_FLOAT_TEXT_INITIAL];
+    char *narrow = length < sizeof local ? local : static_cast<char *>(malloc(length + 1));
+    if (narrow == nullptr) {
+        return false;
     }
-    free(block);
+    for (size_t i = 0; i < length; ++i) {
+        narrow[i] = static_cast<char>(floatText.text[i]);
+    }
+    narrow[length] = 0;
+    const bool ok = ConvertDecimal(narrow, length, value);
+    if (narrow != local) {
+        free(narrow);
+    }
     return ok;
 }
 
@@ -50,14 +120,23 @@ template <typename Char> bool IsDecimalDigit(int ch)
     return b >= '0' && b <= '9';
 }
 
-void StoreFloat(void *dest, const SecDirectiveState &st, double value)
+/* A float destination is converted to float directly: through double it would round twice. */
+template <typename Char> bool ConvertAndStore(const SecFloatText<Char> &floatText, int sizeClass, void *dest)
 {
-    if (st.sizeClass >= kSecLong) {
+    if (sizeClass >= kSecLong) {
+        double value = 0;
+        if (!ConvertFloatText(floatText, &value)) {
+            return false;
+        }
         memcpy(dest, &value, sizeof value);
     } else {
-        const auto single = static_cast<float>(value);
-        memcpy(dest, &single, sizeof single);
+        float value = 0;
+        if (!ConvertFloatText(floatText, &value)) {
+            return false;
+        }
+        memcpy(dest, &value, sizeof value);
     }
+    return true;
 }
 
 /* Optional sign: a '-' goes into the text, a '+' is consumed but never stored. */
@@ -193,14 +272,7 @@ template <typename Char> SecStep SecScanFloatField(SecScanContext<Char> &ctx)
     if (st->gotDigit != 1) {
         return SecStep::kStop;
     }
-    return ctx.Deliver(true, [&](void *dest) {
-        double value = 0;
-        if (!ConvertFloatText(*floatText, &value)) {
-            return false;
-        }
-        StoreFloat(dest, *st, value);
-        return true;
-    });
+    return ctx.Deliver(true, [&](void *dest) { return ConvertAndStore(*floatText, st->sizeClass, dest); });
 }
 
 template int SecExtendFloatLen<char>(SecFloatText<char> *);

@@ -94,8 +94,8 @@ TEST(InputAllocation, WideScansetTableAndFloatTextAreFreedOnEveryEnding)
         Allocations a = Recorded(
             [&] { result = swscanf_s(input.c_str(), format.c_str(), set, 4u, &d, e.nullDest ? nullptr : &x); });
         EXPECT_EQ(result, e.result) << e.name;
-        /* Scanset table, the text grown to 701 and 1403 wide characters, the conversion block. */
-        EXPECT_EQ(a.sizes, (std::vector<size_t>{8192, 2804, 5612, 4004})) << e.name;
+        /* Scanset table, the text grown to 701 and 1403 wide characters, its narrowed copy. */
+        EXPECT_EQ(a.sizes, (std::vector<size_t>{8192, 2804, 5612, 1001})) << e.name;
         EXPECT_EQ(a.frees, 4) << e.name;
     }
 }
