@@ -1,5 +1,6 @@
 /* Floating-point conversions of formatted input: the field is collected as text that grows
  * on the heap when needed, then converted to the destination's type, correctly rounded. */
+#include <algorithm>
 #include <cfloat>
 #include <cstdlib>
 #include <cstring>
@@ -155,26 +156,118 @@ template <typename Char> int SecInputFloatSign(SecScanContext<Char> &ctx)
     return ch == '-' ? AppendFloatChar(&ctx.floatText, ch) : 0;
 }
 
-/* Decimal digits while the width allows. The reader is a local, so the source pointer stays in a
- * register: read through ctx it was loaded again after each byte stored into the text (a byte
- * store may alias ctx), and the loop ran markedly slower at the same instruction count. */
-template <typename Char> int SecInputFloatDigit(SecScanContext<Char> &ctx)
+using S = SecDirectiveState;
+
+/* The fields the digit loop works on, copied into a local that stays in registers. */
+void CopyDigitFields(SecDirectiveState *to, const SecDirectiveState &from)
 {
-    SecDirectiveState *st = &ctx.state;
-    SecSourceReader<Char> reader(ctx.source);
-    while (SecWidthAllows(st)) {
-        const int ch = SecReadCharWith(reader, st);
+    SecCopyFields<&S::curChar, &S::charsRead, &S::fieldWidth, &S::widthGiven, &S::gotDigit>(to, from);
+}
+
+/* Decimal digits while the width allows, read with the fastest reader of the source. The reader,
+ * the state and the text's length and storage are locals, so that they stay in registers: read
+ * through ctx they were loaded again after each byte stored into the text (a byte store may
+ * alias ctx). The text goes back to ctx only to grow. */
+template <typename Char, typename Reader> int ReadFloatDigitsWith(SecScanContext<Char> &ctx)
+{
+    Reader reader(ctx.source);
+    SecDirectiveState work{};
+    CopyDigitFields(&work, ctx.state);
+    SecFloatText<Char> *floatText = &ctx.floatText;
+    Char *text = floatText->text;
+    size_t length = floatText->length;
+    size_t capacity = floatText->capacity;
+    int status = 0;
+    while (SecWidthAllows(&work)) {
+        const int ch = SecReadCharWith(reader, &work);
         if (!IsDecimalDigit<Char>(ch)) {
-            SecUnreadCharWith(reader, st);
-            return 0;
+            SecUnreadCharWith(reader, &work);
+            break;
         }
-        SecTakeWidth(st);
-        st->gotDigit = 1;
-        if (AppendFloatChar(&ctx.floatText, ch) != 0) {
-            return -1;
+        SecTakeWidth(&work);
+        work.gotDigit = 1;
+        text[length++] = static_cast<Char>(ch);
+        if (length >= capacity) {
+            floatText->length = length;
+            status = SecExtendFloatLen(floatText);
+            text = floatText->text;
+            capacity = floatText->capacity;
+            if (status != 0) {
+                break;
+            }
         }
     }
-    return 0;
+    floatText->length = length;
+    CopyDigitFields(&ctx.state, work);
+    return status;
+}
+
+/* The end of the run of digits from p: at the string's end, or at the first unit that is none. */
+template <typename Char> const unsigned char *DigitRunEnd(const unsigned char *p, const unsigned char *end)
+{
+    constexpr size_t kUnit = TextTraits<Char>::kUnitSize;
+    if constexpr (!TextTraits<Char>::kWide) {
+        /* Eight bytes at a time: a byte below '0' or above '9' sets its top bit in one of the sums. */
+        uint64_t word;
+        while (end - p >= static_cast<ptrdiff_t>(sizeof word)) {
+            memcpy(&word, p, sizeof word);
+            if (((word - 0x3030303030303030ULL) | (word + 0x4646464646464646ULL)) & 0x8080808080808080ULL) {
+                break;
+            }
+            p += sizeof word;
+        }
+    }
+    while (static_cast<size_t>(end - p) >= kUnit && IsDecimalDigit<Char>(SecLoadUnit<Char>(p))) {
+        p += kUnit;
+    }
+    return p;
+}
+
+/* Digits of a string without a width, found on the string and appended in pieces: each piece
+ * fills the text at most to its capacity, which then grows as after a single append. The
+ * digit that fills a text that cannot grow stays consumed. */
+template <typename Char> int ReadFloatDigitsInPlace(SecScanContext<Char> &ctx)
+{
+    constexpr size_t kUnit = TextTraits<Char>::kUnitSize;
+    SecInputSource *source = ctx.source;
+    SecFloatText<Char> *floatText = &ctx.floatText;
+    const unsigned char *p = source->cursor;
+    const unsigned char *const runEnd = DigitRunEnd<Char>(p, p + source->remaining);
+    int status = 0;
+    while (p != runEnd) {
+        const size_t piece = std::min(static_cast<size_t>(runEnd - p) / kUnit, floatText->capacity - floatText->length);
+        Char *to = floatText->text + floatText->length;
+        if constexpr (TextTraits<Char>::kWide) {
+            for (size_t i = 0; i < piece; ++i) {
+                to[i] = static_cast<Char>(SecLoadUnit<Char>(p + i * kUnit));
+            }
+        } else {
+            memcpy(to, p, piece);
+        }
+        floatText->length += piece;
+        p += piece * kUnit;
+        ctx.state.gotDigit = 1;
+        if (floatText->length == floatText->capacity && (status = SecExtendFloatLen(floatText)) != 0) {
+            break;
+        }
+    }
+    SecCountUpBy(&ctx.state.charsRead, static_cast<size_t>(p - source->cursor) / kUnit);
+    SecAdvanceString(source, p);
+    if (status == 0) {
+        ctx.state.curChar = SecPeekStringUnit<Char>(source);
+    } else {
+        ctx.state.curChar = SecLoadUnit<Char>(p - kUnit);
+    }
+    return status;
+}
+
+template <typename Char> int SecInputFloatDigit(SecScanContext<Char> &ctx)
+{
+    if ((ctx.source->sourceFlags & SEC_SRC_STRING) != 0 && ctx.state.widthGiven == 0) {
+        return ReadFloatDigitsInPlace(ctx);
+    }
+    return SecWithReader<Char>(
+        ctx.source, [&ctx](auto *kind) { return ReadFloatDigitsWith<Char, SecReaderOf<decltype(kind)>>(ctx); });
 }
 
 /* Decimal point and fraction digits, when the width leaves room. */

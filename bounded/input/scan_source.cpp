@@ -27,83 +27,57 @@ void DirectUnget(wchar_t, int ch, FILE *file)
     ungetwc(static_cast<wint_t>(ch), file);
 }
 
-/* The wide file's read-ahead block: up to 2 bytes kept from the start of the file, a piece of
- * data, fewer than 4 bytes kept from the previous piece, and a terminating 0. */
-constexpr size_t kWideBlockSize = 2 + SEC_READ_AHEAD + 4;
-constexpr size_t kWideMarkSize = 2;
-
-bool IsWideMark(const unsigned char *p, size_t n)
+/* The next unit as its bytes; at the end of the file or at an end unit the bytes read wait to go
+ * back to the stream, and the call reads no further. */
+int TakeWideUnit(SecWideStreamSource *source)
 {
-    return n == kWideMarkSize && ((p[0] == 0xFE && p[1] == 0xFF) || (p[0] == 0xFF && p[1] == 0xFE));
+    unsigned char bytes[sizeof(uint32_t)];
+    for (size_t i = 0; i < sizeof bytes; ++i) {
+        const int b = getc_unlocked(source->file);
+        if (b == EOF) {
+            memcpy(source->back, bytes, i);
+            source->backCount = i;
+            source->ended = true;
+            return -1;
+        }
+        bytes[i] = static_cast<unsigned char>(b);
+    }
+    const int unit = SecLoadUnit<wchar_t>(bytes);
+    if (SecIsEndUnit<wchar_t>(unit)) {
+        memcpy(source->back, bytes, sizeof bytes);
+        source->backCount = sizeof bytes;
+        source->ended = true;
+    }
+    return unit;
 }
 
-int HandOutUnit(SecInputSource *source)
+/* The first read: a stream without a position is read as a direct stream from here on; at the
+ * start of a file one unit U+FEFF (a byte-order mark in the platform's order) is dropped. */
+int FirstWideUnit(SecWideStreamSource *source)
 {
-    const int ch = SecLoadUnit<wchar_t>(source->cursor);
-    if (SecIsEndUnit<wchar_t>(ch)) {
+    source->started = true;
+    const long position = ftell(source->file);
+    if (position == -1) {
+        source->sourceFlags = SEC_SRC_DIRECT;
+        return DirectGet(wchar_t{}, source->file);
+    }
+    flockfile(source->file);
+    source->locked = true;
+    const int first = TakeWideUnit(source);
+    return position == 0 && first == 0xFEFF ? TakeWideUnit(source) : first;
+}
+
+int GetWideStreamUnit(SecWideStreamSource *source)
+{
+    if (source->pending) {
+        source->pending = false;
+        source->backCount = 0;
+        return SecLoadUnit<wchar_t>(source->back);
+    }
+    if (source->ended) {
         return -1;
     }
-    source->cursor += TextTraits<wchar_t>::kUnitSize;
-    source->remaining -= TextTraits<wchar_t>::kUnitSize;
-    source->consumed += TextTraits<wchar_t>::kUnitSize;
-    return ch;
-}
-
-/* At the start of a file, reads the bytes that may be a byte-order mark; returns how many stay as data. */
-size_t ReadMarkProbe(SecInputSource *source)
-{
-    if (source->startPos != 0) {
-        return 0;
-    }
-    const size_t got = fread(source->blockStart, 1, kWideMarkSize, source->file);
-    if (IsWideMark(source->blockStart, got)) {
-        source->startPos = static_cast<long>(got);
-        return 0;
-    }
-    return got;
-}
-
-/* Refills the block; false when the source had to fall back to direct reading or has no block. */
-bool FillBlock(SecInputSource *source)
-{
-    size_t kept;
-    if (source->blockStart == nullptr) {
-        source->startPos = ftell(source->file);
-        if (source->startPos == -1) {
-            source->sourceFlags = SEC_SRC_DIRECT;
-            return false;
-        }
-        source->blockStart = static_cast<unsigned char *>(malloc(kWideBlockSize));
-        if (source->blockStart == nullptr) {
-            return false;
-        }
-        kept = ReadMarkProbe(source);
-    } else {
-        /* Less than one unit is left; it joins the next piece. */
-        kept = source->remaining;
-        memmove(source->blockStart, source->cursor, kept);
-    }
-    source->remaining = kept + fread(source->blockStart + kept, 1, SEC_READ_AHEAD, source->file);
-    source->cursor = source->blockStart;
-    source->sourceFlags |= SEC_SRC_FILLED;
-    source->blockStart[source->remaining] = 0;
-    return true;
-}
-
-/* A wide file is read through the read-ahead block until it turns out not to be seekable. */
-int GetWideFileChar(SecInputSource *source)
-{
-    constexpr size_t kUnit = TextTraits<wchar_t>::kUnitSize;
-    if (source->remaining >= kUnit) {
-        return HandOutUnit(source);
-    }
-    if (FillBlock(source)) {
-        return source->remaining >= kUnit ? HandOutUnit(source) : -1;
-    }
-    if ((source->sourceFlags & SEC_SRC_DIRECT) == 0) {
-        return -1;
-    }
-    return DirectGet(wchar_t{}, source->file);
+    return source->started ? TakeWideUnit(source) : FirstWideUnit(source);
 }
 
 } // namespace
@@ -134,8 +108,8 @@ template <typename Char> int SecGetStreamChar(SecInputSource *source)
             return SecTakeStreamChar(SecAsStream(source));
         }
     } else {
-        if ((flags & SEC_SRC_FILE) != 0) {
-            return GetWideFileChar(source);
+        if ((flags & SEC_SRC_STREAM) != 0) {
+            return GetWideStreamUnit(SecAsWideStream(source));
         }
     }
     if ((flags & SEC_SRC_DIRECT) != 0) {
@@ -149,17 +123,19 @@ template <typename Char> void SecUngetStreamChar(SecInputSource *source, int ch)
     DirectUnget(Char{}, ch, source->file);
 }
 
-void SecFinishSource(SecInputSource *source)
+void SecEndWideStream(SecWideStreamSource *source)
 {
-    if ((source->sourceFlags & SEC_SRC_FILE) == 0 || source->blockStart == nullptr) {
+    if (!source->locked) {
         return;
     }
-    /* One absolute seek to just after what was consumed: each seek costs the stream a system call. */
-    if (source->remaining != 0 || feof(source->file) == 0) {
-        fseek(source->file, source->startPos + static_cast<long>(source->consumed), SEEK_SET);
+    /* The last byte read goes back first; where the stream takes no more, a seek steps back over the rest. */
+    for (size_t i = source->backCount; i > 0; --i) {
+        if (ungetc(source->back[i - 1], source->file) == EOF) {
+            fseek(source->file, -static_cast<long>(i), SEEK_CUR);
+            break;
+        }
     }
-    free(source->blockStart);
-    source->blockStart = nullptr;
+    funlockfile(source->file);
 }
 
 template int SecGetStreamChar<char>(SecInputSource *);

@@ -1,6 +1,6 @@
 /* Input sources of the formatted-input engines: a string, a narrow file read in the stream's
- * own buffer, a wide file read through a read-ahead block, or a stream read one character at a
- * time. */
+ * own buffer, a seekable wide file read unit by unit from the stream's buffer, or a stream read
+ * one character at a time. */
 #ifndef BOUNDED_INPUT_SCAN_SOURCE_H
 #define BOUNDED_INPUT_SCAN_SOURCE_H
 
@@ -28,12 +28,9 @@ namespace bounded::scan {
 inline constexpr uint32_t SEC_SRC_STRING = 1;
 inline constexpr uint32_t SEC_SRC_FILE = 2;
 inline constexpr uint32_t SEC_SRC_DIRECT = 4;
-inline constexpr uint32_t SEC_SRC_FILLED = 8;
-/* A narrow file read with getc_unlocked while the call holds the stream's lock; the engine sets it
- * on its own SecStreamSource, never on a source a caller built. */
+/* A file read with getc_unlocked while the call holds the stream's lock; the engine sets it on its
+ * own SecStreamSource or SecWideStreamSource, never on a source a caller built. */
 inline constexpr uint32_t SEC_SRC_STREAM = 16;
-
-inline constexpr size_t SEC_READ_AHEAD = 1024;
 
 /* Size of one input unit: a byte for the narrow engine, a 4-byte wchar_t for the wide one. */
 template <typename Char> inline constexpr size_t kUnitSize = sizeof(Char);
@@ -103,6 +100,34 @@ inline SecStreamSource *SecAsStream(SecInputSource *source)
     return static_cast<SecStreamSource *>(source);
 }
 
+/* What a wide file source needs for one call beyond the seven fields; it lives in the engine's
+ * frame. The first read takes the file's position: a stream without one is read as a direct
+ * stream; otherwise the call takes the stream's lock and reads each unit as its bytes. The bytes
+ * read past the last unit handed out (a unit pushed back, an end unit, a partial unit at the end
+ * of the file) go back to the stream with consecutive ungetc calls at the end of the call. */
+struct SecWideStreamSource : SecInputSource {
+    unsigned char back[sizeof(uint32_t)]; /* in the order they were read */
+    size_t backCount = 0;
+    bool pending = false; /* back holds the unit the engine pushed back: the next read takes it */
+    bool ended = false;   /* every later read of the call answers -1 */
+    bool started = false;
+    bool locked = false;
+};
+
+inline SecWideStreamSource *SecAsWideStream(SecInputSource *source)
+{
+    return static_cast<SecWideStreamSource *>(source);
+}
+
+/* The engine's push-back of the unit just read: its bytes wait to be read again. */
+inline void SecPushBackWideUnit(SecWideStreamSource *source, int ch)
+{
+    const auto unit = static_cast<uint32_t>(ch);
+    memcpy(source->back, &unit, sizeof unit);
+    source->backCount = sizeof unit;
+    source->pending = true;
+}
+
 /* File and direct-stream reads; out of line, the string path stays inline. */
 template <typename Char> int SecGetStreamChar(SecInputSource *source);
 
@@ -161,13 +186,10 @@ template <typename Char> inline void SecPushBackChar(SecInputSource *source, int
     if ((flags & SEC_SRC_STRING) != 0) {
         SecStepBackString<Char>(source->cursor, source->remaining);
     } else if ((flags & SEC_SRC_STREAM) != 0) {
-        SecAsStream(source)->pending = ch;
-    } else if ((flags & SEC_SRC_FILLED) != 0) {
-        if (source->cursor > source->blockStart) {
-            SecStepBackString<Char>(source->cursor, source->remaining);
-        }
-        if (source->consumed != 0) {
-            source->consumed -= TextTraits<Char>::kUnitSize;
+        if constexpr (TextTraits<Char>::kWide) {
+            SecPushBackWideUnit(SecAsWideStream(source), ch);
+        } else {
+            SecAsStream(source)->pending = ch;
         }
     } else if ((flags & SEC_SRC_DIRECT) != 0) {
         SecUngetStreamChar<Char>(source, ch);
@@ -246,8 +268,8 @@ template <typename Char, typename Loop> inline auto SecWithReader(SecInputSource
 
 template <typename ReaderPointer> using SecReaderOf = std::remove_pointer_t<ReaderPointer>;
 
-/* End of a call: release the read-ahead block and put a wide file back just after what was consumed. */
-void SecFinishSource(SecInputSource *source);
+/* End of a wide stream call: the bytes read past what was consumed go back, the lock is released. */
+void SecEndWideStream(SecWideStreamSource *source);
 
 /* Runs scan(source) on a narrow file as a stream source: the stream's lock is held for the whole
  * call, and the character pushed back last goes back to the stream at the end. */
@@ -262,6 +284,17 @@ template <typename Scan> int SecWithStreamSource(FILE *file, Scan scan)
         ungetc(stream.pending, file);
     }
     funlockfile(file);
+    return result;
+}
+
+/* Runs scan(source) on a wide file as a stream source. */
+template <typename Scan> int SecWithWideStreamSource(FILE *file, Scan scan)
+{
+    SecWideStreamSource stream{};
+    stream.sourceFlags = SEC_SRC_STREAM;
+    stream.file = file;
+    const int result = scan(static_cast<SecInputSource *>(&stream));
+    SecEndWideStream(&stream);
     return result;
 }
 
