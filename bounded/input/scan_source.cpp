@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 #include <cwchar>
+#if BOUNDED_HAVE_FREADPTR
+#include <stdio_ext.h>
+#endif
 
 namespace bounded::scan {
 namespace {
@@ -82,10 +85,45 @@ int GetWideStreamUnit(SecWideStreamSource *source)
 
 } // namespace
 
+#if BOUNDED_HAVE_FREADPTR
+namespace {
+
+/* The unread rest of the stream's buffer becomes the window; none when the buffer is empty. */
+void OpenWindow(SecStreamSource *source)
+{
+    size_t size = 0;
+    const char *window = __freadptr(source->file, &size);
+    source->windowStart = reinterpret_cast<const unsigned char *>(window);
+    source->cursor = source->windowStart;
+    source->remaining = window == nullptr ? 0 : size;
+}
+
+/* Moves the stream on over the characters of the window read. */
+void ConsumeWindow(SecStreamSource *source)
+{
+    if (source->cursor != source->windowStart) {
+        __freadptrinc(source->file, static_cast<size_t>(source->cursor - source->windowStart));
+    }
+}
+
+} // namespace
+#endif
+
 int SecFirstStreamChar(SecStreamSource *source)
 {
     source->pending = SecStreamSource::kNone;
     FILE *file = source->file;
+#if BOUNDED_HAVE_FREADPTR
+    OpenWindow(source);
+    if (source->remaining != 0 && *source->cursor != 0xEF) {
+        --source->remaining;
+        return *source->cursor++;
+    }
+    /* A possible mark is read from the stream itself; the window opens again at the next read. */
+    source->windowStart = nullptr;
+    source->cursor = nullptr;
+    source->remaining = 0;
+#endif
     const int first = getc_unlocked(file);
     /* Only a first byte that could begin the mark needs the position. */
     if (first != 0xEF || ftell(file) != 1) {
@@ -98,6 +136,27 @@ int SecFirstStreamChar(SecStreamSource *source)
      * engine, so the stream goes back to just after the first byte. */
     fseek(file, 1, SEEK_SET);
     return first;
+}
+
+#if BOUNDED_HAVE_FREADPTR
+int SecRefillStreamWindow(SecStreamSource *source)
+{
+    ConsumeWindow(source);
+    /* The stream refills its buffer for this read; the window is what follows the character. */
+    const int ch = getc_unlocked(source->file);
+    OpenWindow(source);
+    return ch;
+}
+#endif
+
+void SecEndStream(SecStreamSource *source)
+{
+#if BOUNDED_HAVE_FREADPTR
+    ConsumeWindow(source);
+#endif
+    if (source->pending >= 0) {
+        ungetc(source->pending, source->file);
+    }
 }
 
 template <typename Char> int SecGetStreamChar(SecInputSource *source)

@@ -72,21 +72,44 @@ template <typename Char> inline bool SecIsEndUnit(int ch)
 
 /* What a narrow file source needs for one call beyond the seven fields; it lives in the
  * engine's frame. The one character pushed back waits here and goes back to the stream with a
- * single ungetc at the end of the call. */
+ * single ungetc at the end of the call. Where the C library lends its buffer (__freadptr), the
+ * characters are read in place: cursor and remaining are the unread rest of the window lent at
+ * windowStart, a character pushed back inside it only steps the cursor back, and the stream is
+ * moved on over what was read when the window is refilled and at the end of the call. */
 struct SecStreamSource : SecInputSource {
     static constexpr int kNone = -1;
     static constexpr int kFirstRead = -2; /* nothing read yet: the next read applies the mark rule */
     int pending = kFirstRead;
+    const unsigned char *windowStart = nullptr;
 };
 
 /* The first read of a call, which drops a byte-order mark at the start of the file. */
 int SecFirstStreamChar(SecStreamSource *source);
 
+#if BOUNDED_HAVE_FREADPTR
+/* Moves the stream on over the window's characters read, then reads on with a refilled window. */
+int SecRefillStreamWindow(SecStreamSource *source);
+#endif
+
+/* The next character of the stream past any pending one. */
+inline int SecTakeStreamByte(SecStreamSource *source)
+{
+#if BOUNDED_HAVE_FREADPTR
+    if (source->remaining != 0) {
+        --source->remaining;
+        return *source->cursor++;
+    }
+    return SecRefillStreamWindow(source);
+#else
+    return getc_unlocked(source->file);
+#endif
+}
+
 inline int SecTakeStreamChar(SecStreamSource *source)
 {
     const int pending = source->pending;
     if (pending == SecStreamSource::kNone) {
-        return getc_unlocked(source->file);
+        return SecTakeStreamByte(source);
     }
     if (pending == SecStreamSource::kFirstRead) {
         return SecFirstStreamChar(source);
@@ -94,6 +117,22 @@ inline int SecTakeStreamChar(SecStreamSource *source)
     source->pending = SecStreamSource::kNone;
     return pending;
 }
+
+/* Gives back the character just read: inside the window a step back, otherwise it waits. */
+inline void SecPushBackStreamChar(SecStreamSource *source, int ch)
+{
+#if BOUNDED_HAVE_FREADPTR
+    if (source->cursor != source->windowStart) {
+        --source->cursor;
+        ++source->remaining;
+        return;
+    }
+#endif
+    source->pending = ch;
+}
+
+/* End of a narrow stream call: what the window lent was read is consumed, the pending character goes back. */
+void SecEndStream(SecStreamSource *source);
 
 inline SecStreamSource *SecAsStream(SecInputSource *source)
 {
@@ -189,7 +228,7 @@ template <typename Char> inline void SecPushBackChar(SecInputSource *source, int
         if constexpr (TextTraits<Char>::kWide) {
             SecPushBackWideUnit(SecAsWideStream(source), ch);
         } else {
-            SecAsStream(source)->pending = ch;
+            SecPushBackStreamChar(SecAsStream(source), ch);
         }
     } else if ((flags & SEC_SRC_DIRECT) != 0) {
         SecUngetStreamChar<Char>(source, ch);
@@ -237,6 +276,54 @@ private:
 };
 
 /* Reads a narrow file source in the stream's buffer, without a call per character. */
+#if BOUNDED_HAVE_FREADPTR
+/* The window's cursor and count are locals, which a per-character loop keeps in registers; they
+ * go back to the source around every other read and when the reader ends. */
+class SecStreamReader {
+public:
+    explicit SecStreamReader(SecInputSource *source)
+        : source_(SecAsStream(source)), cursor_(source_->cursor), remaining_(source_->remaining)
+    {
+    }
+    ~SecStreamReader() { Store(); }
+    SecStreamReader(const SecStreamReader &) = delete;
+    SecStreamReader &operator=(const SecStreamReader &) = delete;
+
+    int Get(int *charsRead)
+    {
+        SecCountUp(charsRead);
+        if (remaining_ != 0 && source_->pending == SecStreamSource::kNone) {
+            --remaining_;
+            return *cursor_++;
+        }
+        Store();
+        const int ch = SecTakeStreamChar(source_);
+        cursor_ = source_->cursor;
+        remaining_ = source_->remaining;
+        return ch;
+    }
+    void PushBack(int ch)
+    {
+        if (cursor_ != source_->windowStart) {
+            --cursor_;
+            ++remaining_;
+        } else {
+            source_->pending = ch;
+        }
+    }
+
+private:
+    void Store()
+    {
+        source_->cursor = cursor_;
+        source_->remaining = remaining_;
+    }
+
+    SecStreamSource *source_;
+    const unsigned char *cursor_;
+    size_t remaining_;
+};
+#else
 class SecStreamReader {
 public:
     explicit SecStreamReader(SecInputSource *source) : source_(SecAsStream(source)) {}
@@ -245,11 +332,12 @@ public:
         SecCountUp(charsRead);
         return SecTakeStreamChar(source_);
     }
-    void PushBack(int ch) { source_->pending = ch; }
+    void PushBack(int ch) { SecPushBackStreamChar(source_, ch); }
 
 private:
     SecStreamSource *source_;
 };
+#endif
 
 /* Calls loop(kind) with a null pointer whose type names the fastest reader for the source; the
  * loop makes the reader its own local, so that the reader stays in registers. */
@@ -280,9 +368,7 @@ template <typename Scan> int SecWithStreamSource(FILE *file, Scan scan)
     stream.file = file;
     flockfile(file);
     const int result = scan(static_cast<SecInputSource *>(&stream));
-    if (stream.pending >= 0) {
-        ungetc(stream.pending, file);
-    }
+    SecEndStream(&stream);
     funlockfile(file);
     return result;
 }

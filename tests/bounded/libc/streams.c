@@ -142,6 +142,37 @@ static void wide_files(void)
     fclose(file);
 }
 
+/* One-digit numbers and spaces over several fills of the stream's buffer, from an even and an odd
+ * start: some calls stop on the last byte of a fill, some push back the first byte of the next. */
+static void narrow_fields_across_the_buffer(void)
+{
+    enum { COUNT = 3000 };
+    char *bytes = malloc(1 + 2 * COUNT);
+    bytes[0] = 'a';
+    for (int i = 0; i < COUNT; ++i) {
+        bytes[1 + 2 * i] = (char)('0' + i % 10);
+        bytes[2 + 2 * i] = ' ';
+    }
+    for (int skip = 0; skip < 2; ++skip) {
+        FILE *file = file_holding(bytes + 1 - skip, 2 * COUNT + (size_t)skip);
+        if (skip != 0) {
+            fgetc(file);
+        }
+        int mismatches = 0;
+        for (int i = 0; i < COUNT; ++i) {
+            int value = -1;
+            if (fscanf_s(file, "%d", &value) != 1 || value != i % 10 || ftell(file) != skip + 2L * i + 1) {
+                ++mismatches;
+            }
+        }
+        check_int("one-digit fields over the buffer's fills: values and positions", mismatches, 0);
+        check_int("one-digit fields over the buffer's fills: the last space", fgetc(file), ' ');
+        check_int("one-digit fields over the buffer's fills: then the end", fgetc(file), EOF);
+        fclose(file);
+    }
+    free(bytes);
+}
+
 /* Two bytes read first put every unit off the stream's buffer boundaries, so that a unit pushed
  * back there has bytes from two fills of the buffer. */
 static void wide_units_across_the_buffer(void)
@@ -254,6 +285,7 @@ void stream_rows(void)
     read_ahead_boundary();
     many_calls();
     wide_files();
+    narrow_fields_across_the_buffer();
     wide_units_across_the_buffer();
     consecutive_ungetc();
     pipes();
