@@ -30,59 +30,6 @@ void DirectUnget(wchar_t, int ch, FILE *file)
     ungetwc(static_cast<wint_t>(ch), file);
 }
 
-/* The next unit as its bytes; at the end of the file or at an end unit the bytes read wait to go
- * back to the stream, and the call reads no further. */
-int TakeWideUnit(SecWideStreamSource *source)
-{
-    unsigned char bytes[sizeof(uint32_t)];
-    for (size_t i = 0; i < sizeof bytes; ++i) {
-        const int b = getc_unlocked(source->file);
-        if (b == EOF) {
-            memcpy(source->back, bytes, i);
-            source->backCount = i;
-            source->ended = true;
-            return -1;
-        }
-        bytes[i] = static_cast<unsigned char>(b);
-    }
-    const int unit = SecLoadUnit<wchar_t>(bytes);
-    if (SecIsEndUnit<wchar_t>(unit)) {
-        memcpy(source->back, bytes, sizeof bytes);
-        source->backCount = sizeof bytes;
-        source->ended = true;
-    }
-    return unit;
-}
-
-/* The first read: a stream without a position is read as a direct stream from here on; at the
- * start of a file one unit U+FEFF (a byte-order mark in the platform's order) is dropped. */
-int FirstWideUnit(SecWideStreamSource *source)
-{
-    source->started = true;
-    const long position = ftell(source->file);
-    if (position == -1) {
-        source->sourceFlags = SEC_SRC_DIRECT;
-        return DirectGet(wchar_t{}, source->file);
-    }
-    flockfile(source->file);
-    source->locked = true;
-    const int first = TakeWideUnit(source);
-    return position == 0 && first == 0xFEFF ? TakeWideUnit(source) : first;
-}
-
-int GetWideStreamUnit(SecWideStreamSource *source)
-{
-    if (source->pending) {
-        source->pending = false;
-        source->backCount = 0;
-        return SecLoadUnit<wchar_t>(source->back);
-    }
-    if (source->ended) {
-        return -1;
-    }
-    return source->started ? TakeWideUnit(source) : FirstWideUnit(source);
-}
-
 } // namespace
 
 #if BOUNDED_HAVE_FREADPTR
@@ -168,7 +115,7 @@ template <typename Char> int SecGetStreamChar(SecInputSource *source)
         }
     } else {
         if ((flags & SEC_SRC_STREAM) != 0) {
-            return GetWideStreamUnit(SecAsWideStream(source));
+            return SecTakeStreamChar(SecAsWideStream(source));
         }
     }
     if ((flags & SEC_SRC_DIRECT) != 0) {
@@ -182,11 +129,37 @@ template <typename Char> void SecUngetStreamChar(SecInputSource *source, int ch)
     DirectUnget(Char{}, ch, source->file);
 }
 
+int SecEndWideUnits(SecWideStreamSource *source, const unsigned char *bytes, size_t count)
+{
+    memcpy(source->back, bytes, count);
+    source->backCount = count;
+    source->state = SecWideStreamSource::kEnded;
+    return -1;
+}
+
+int SecTakeWideStreamUnitSlow(SecWideStreamSource *source)
+{
+    switch (source->state) {
+    case SecWideStreamSource::kPending:
+        source->state = SecWideStreamSource::kReading;
+        source->backCount = 0;
+        return SecLoadUnit<wchar_t>(source->back);
+    case SecWideStreamSource::kAtStart: {
+        /* One unit U+FEFF, a byte-order mark in the platform's order, is dropped. */
+        source->state = SecWideStreamSource::kReading;
+        const int first = SecReadWideUnit(source);
+        return first == 0xFEFF ? SecReadWideUnit(source) : first;
+    }
+    case SecWideStreamSource::kEnded:
+        return -1;
+    case SecWideStreamSource::kReading:
+        break;
+    }
+    return SecReadWideUnit(source);
+}
+
 void SecEndWideStream(SecWideStreamSource *source)
 {
-    if (!source->locked) {
-        return;
-    }
     /* The last byte read goes back first; where the stream takes no more, a seek steps back over the rest. */
     for (size_t i = source->backCount; i > 0; --i) {
         if (ungetc(source->back[i - 1], source->file) == EOF) {
@@ -194,7 +167,6 @@ void SecEndWideStream(SecWideStreamSource *source)
             break;
         }
     }
-    funlockfile(source->file);
 }
 
 template int SecGetStreamChar<char>(SecInputSource *);

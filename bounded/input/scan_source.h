@@ -140,17 +140,20 @@ inline SecStreamSource *SecAsStream(SecInputSource *source)
 }
 
 /* What a wide file source needs for one call beyond the seven fields; it lives in the engine's
- * frame. The first read takes the file's position: a stream without one is read as a direct
- * stream; otherwise the call takes the stream's lock and reads each unit as its bytes. The bytes
- * read past the last unit handed out (a unit pushed back, an end unit, a partial unit at the end
- * of the file) go back to the stream with consecutive ungetc calls at the end of the call. */
+ * frame while the call holds the stream's lock. Each unit is read as its bytes with getc_unlocked;
+ * the bytes read past the last unit handed out (a unit pushed back, an end unit, a partial unit
+ * at the end of the file) go back to the stream with consecutive ungetc calls at the end of the
+ * call. */
 struct SecWideStreamSource : SecInputSource {
+    enum State : uint8_t {
+        kReading,
+        kAtStart, /* nothing read yet at position 0: a first unit U+FEFF is dropped */
+        kPending, /* back holds the unit the engine pushed back: the next read takes it */
+        kEnded,   /* every later read of the call answers -1 */
+    };
     unsigned char back[sizeof(uint32_t)]; /* in the order they were read */
     size_t backCount = 0;
-    bool pending = false; /* back holds the unit the engine pushed back: the next read takes it */
-    bool ended = false;   /* every later read of the call answers -1 */
-    bool started = false;
-    bool locked = false;
+    State state = kReading;
 };
 
 inline SecWideStreamSource *SecAsWideStream(SecInputSource *source)
@@ -158,13 +161,40 @@ inline SecWideStreamSource *SecAsWideStream(SecInputSource *source)
     return static_cast<SecWideStreamSource *>(source);
 }
 
+/* The end of the file after `count` bytes of a unit: they wait to go back to the stream. */
+int SecEndWideUnits(SecWideStreamSource *source, const unsigned char *bytes, size_t count);
+
+/* Reads, pending units and the start of the file; out of line. */
+int SecTakeWideStreamUnitSlow(SecWideStreamSource *source);
+
+/* The next unit as its bytes; an end unit ends the call's input and stays in the stream. */
+inline int SecReadWideUnit(SecWideStreamSource *source)
+{
+    FILE *file = source->file;
+    unsigned char bytes[sizeof(uint32_t)];
+    for (size_t i = 0; i < sizeof bytes; ++i) {
+        const int b = getc_unlocked(file);
+        if (b == EOF) {
+            return SecEndWideUnits(source, bytes, i);
+        }
+        bytes[i] = static_cast<unsigned char>(b);
+    }
+    const int unit = SecLoadUnit<wchar_t>(bytes);
+    return SecIsEndUnit<wchar_t>(unit) ? SecEndWideUnits(source, bytes, sizeof bytes) : unit;
+}
+
+inline int SecTakeStreamChar(SecWideStreamSource *source)
+{
+    return source->state == SecWideStreamSource::kReading ? SecReadWideUnit(source) : SecTakeWideStreamUnitSlow(source);
+}
+
 /* The engine's push-back of the unit just read: its bytes wait to be read again. */
-inline void SecPushBackWideUnit(SecWideStreamSource *source, int ch)
+inline void SecPushBackStreamChar(SecWideStreamSource *source, int ch)
 {
     const auto unit = static_cast<uint32_t>(ch);
     memcpy(source->back, &unit, sizeof unit);
     source->backCount = sizeof unit;
-    source->pending = true;
+    source->state = SecWideStreamSource::kPending;
 }
 
 /* File and direct-stream reads; out of line, the string path stays inline. */
@@ -226,7 +256,7 @@ template <typename Char> inline void SecPushBackChar(SecInputSource *source, int
         SecStepBackString<Char>(source->cursor, source->remaining);
     } else if ((flags & SEC_SRC_STREAM) != 0) {
         if constexpr (TextTraits<Char>::kWide) {
-            SecPushBackWideUnit(SecAsWideStream(source), ch);
+            SecPushBackStreamChar(SecAsWideStream(source), ch);
         } else {
             SecPushBackStreamChar(SecAsStream(source), ch);
         }
@@ -323,10 +353,13 @@ private:
     const unsigned char *cursor_;
     size_t remaining_;
 };
-#else
-class SecStreamReader {
+#endif
+
+/* Reads a stream source (Source: SecStreamSource or SecWideStreamSource) through its inline take
+ * and push-back. */
+template <typename Source> class SecStreamReaderOf {
 public:
-    explicit SecStreamReader(SecInputSource *source) : source_(SecAsStream(source)) {}
+    explicit SecStreamReaderOf(SecInputSource *source) : source_(static_cast<Source *>(source)) {}
     int Get(int *charsRead)
     {
         SecCountUp(charsRead);
@@ -335,9 +368,13 @@ public:
     void PushBack(int ch) { SecPushBackStreamChar(source_, ch); }
 
 private:
-    SecStreamSource *source_;
+    Source *source_;
 };
+
+#if !BOUNDED_HAVE_FREADPTR
+using SecStreamReader = SecStreamReaderOf<SecStreamSource>;
 #endif
+using SecWideStreamReader = SecStreamReaderOf<SecWideStreamSource>;
 
 /* Calls loop(kind) with a null pointer whose type names the fastest reader for the source; the
  * loop makes the reader its own local, so that the reader stays in registers. */
@@ -346,8 +383,10 @@ template <typename Char, typename Loop> inline auto SecWithReader(SecInputSource
     if ((source->sourceFlags & SEC_SRC_STRING) != 0) {
         return loop(static_cast<SecStringReader<Char> *>(nullptr));
     }
-    if constexpr (!TextTraits<Char>::kWide) {
-        if ((source->sourceFlags & SEC_SRC_STREAM) != 0) {
+    if ((source->sourceFlags & SEC_SRC_STREAM) != 0) {
+        if constexpr (TextTraits<Char>::kWide) {
+            return loop(static_cast<SecWideStreamReader *>(nullptr));
+        } else {
             return loop(static_cast<SecStreamReader *>(nullptr));
         }
     }
@@ -356,7 +395,7 @@ template <typename Char, typename Loop> inline auto SecWithReader(SecInputSource
 
 template <typename ReaderPointer> using SecReaderOf = std::remove_pointer_t<ReaderPointer>;
 
-/* End of a wide stream call: the bytes read past what was consumed go back, the lock is released. */
+/* End of a wide stream call: the bytes read past what was consumed go back. */
 void SecEndWideStream(SecWideStreamSource *source);
 
 /* Runs scan(source) on a narrow file as a stream source: the stream's lock is held for the whole
@@ -373,14 +412,25 @@ template <typename Scan> int SecWithStreamSource(FILE *file, Scan scan)
     return result;
 }
 
-/* Runs scan(source) on a wide file as a stream source. */
+/* Runs scan(source) on a wide file: as a stream source under the stream's lock where the file
+ * tells its position, as a direct stream (multibyte text through fgetwc) where it cannot. */
 template <typename Scan> int SecWithWideStreamSource(FILE *file, Scan scan)
 {
+    const long position = ftell(file);
+    if (position == -1) {
+        SecInputSource direct{};
+        direct.sourceFlags = SEC_SRC_DIRECT;
+        direct.file = file;
+        return scan(&direct);
+    }
     SecWideStreamSource stream{};
     stream.sourceFlags = SEC_SRC_STREAM;
     stream.file = file;
+    stream.state = position == 0 ? SecWideStreamSource::kAtStart : SecWideStreamSource::kReading;
+    flockfile(file);
     const int result = scan(static_cast<SecInputSource *>(&stream));
     SecEndWideStream(&stream);
+    funlockfile(file);
     return result;
 }
 
