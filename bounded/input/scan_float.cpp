@@ -55,14 +55,16 @@ bool MantissaNonZero(const char *text, size_t length)
     return false;
 }
 
-/* A finite normal value, or an exact zero: the C library would set no errno for it. */
+/* A finite value above the least normal one, or an exact zero: the C library sets no errno for
+ * it. The least normal value itself may come from a text below it, which a platform that detects
+ * tininess before rounding (aarch64) reports as underflow. */
 template <typename T> bool IsQuietResult(T value, const char *text, size_t length)
 {
     if (value == 0) {
         return !MantissaNonZero(text, length);
     }
     const T magnitude = value < 0 ? -value : value;
-    return magnitude >= std::numeric_limits<T>::min() && magnitude <= std::numeric_limits<T>::max();
+    return magnitude > std::numeric_limits<T>::min() && magnitude <= std::numeric_limits<T>::max();
 }
 
 /* Converts the collected text (a '-', digits, '.', digits, 'e', '-', digits) correctly rounded

@@ -45,15 +45,14 @@ void OpenWindow(SecStreamSource *source)
     source->remaining = window == nullptr ? 0 : size;
 }
 
-/* Moves the stream on over the characters of the window read. */
-void ConsumeWindow(SecStreamSource *source)
+} // namespace
+
+void SecConsumeWindow(SecStreamSource *source)
 {
     if (source->cursor != source->windowStart) {
         __freadptrinc(source->file, static_cast<size_t>(source->cursor - source->windowStart));
     }
 }
-
-} // namespace
 #endif
 
 int SecFirstStreamChar(SecStreamSource *source)
@@ -88,23 +87,13 @@ int SecFirstStreamChar(SecStreamSource *source)
 #if BOUNDED_HAVE_FREADPTR
 int SecRefillStreamWindow(SecStreamSource *source)
 {
-    ConsumeWindow(source);
+    SecConsumeWindow(source);
     /* The stream refills its buffer for this read; the window is what follows the character. */
     const int ch = getc_unlocked(source->file);
     OpenWindow(source);
     return ch;
 }
 #endif
-
-void SecEndStream(SecStreamSource *source)
-{
-#if BOUNDED_HAVE_FREADPTR
-    ConsumeWindow(source);
-#endif
-    if (source->pending >= 0) {
-        ungetc(source->pending, source->file);
-    }
-}
 
 template <typename Char> int SecGetStreamChar(SecInputSource *source)
 {

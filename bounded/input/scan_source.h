@@ -131,8 +131,21 @@ inline void SecPushBackStreamChar(SecStreamSource *source, int ch)
     source->pending = ch;
 }
 
+#if BOUNDED_HAVE_FREADPTR
+/* Moves the stream on over the characters of the window read. */
+void SecConsumeWindow(SecStreamSource *source);
+#endif
+
 /* End of a narrow stream call: what the window lent was read is consumed, the pending character goes back. */
-void SecEndStream(SecStreamSource *source);
+inline void SecEndStream(SecStreamSource *source)
+{
+#if BOUNDED_HAVE_FREADPTR
+    SecConsumeWindow(source);
+#endif
+    if (source->pending >= 0) {
+        ungetc(source->pending, source->file);
+    }
+}
 
 inline SecStreamSource *SecAsStream(SecInputSource *source)
 {
