@@ -1,6 +1,5 @@
 #include "scan_source.h"
 
-#include <cstdlib>
 #include <cwchar>
 #if BOUNDED_HAVE_FREADPTR
 #include <stdio_ext.h>

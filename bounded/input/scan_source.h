@@ -318,10 +318,10 @@ private:
     size_t remaining_;
 };
 
-/* Reads a narrow file source in the stream's buffer, without a call per character. */
 #if BOUNDED_HAVE_FREADPTR
-/* The window's cursor and count are locals, which a per-character loop keeps in registers; they
- * go back to the source around every other read and when the reader ends. */
+/* Reads a narrow file source in the window the stream lent, without a call per character. The
+ * window's cursor and count are locals, which a per-character loop keeps in registers; they go
+ * back to the source around every other read and when the reader ends. */
 class SecStreamReader {
 public:
     explicit SecStreamReader(SecInputSource *source)
