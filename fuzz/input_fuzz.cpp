@@ -274,9 +274,9 @@ void FuzzWide(const std::string_view formatBytes, std::string_view params, std::
     const int stringResult =
         WithSlots([&](auto... a) { return swscanf_s(input.c_str(), modelled.c_str(), a...); }, fromString.slots());
 
-    // A wide file holds the raw units; its first two bytes are dropped when they are a byte-order mark.
+    // A wide file holds the raw units; a first unit U+FEFF is dropped as a byte-order mark.
     std::string units(reinterpret_cast<const char *>(input.data()), input.size() * sizeof(wchar_t));
-    const bool hasMark = units.compare(0, 2, "\xFE\xFF") == 0 || units.compare(0, 2, "\xFF\xFE") == 0;
+    const bool hasMark = !input.empty() && input[0] == 0xFEFF;
     // A zero unit ends the string but not the file; an all-ones unit ends the file for the rest of
     // the call but is stepped over in a string.
     const bool endsDiffer =

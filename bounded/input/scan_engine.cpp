@@ -173,16 +173,9 @@ template <typename Char> int Result(const SecScanContext<Char> &ctx)
 
 template <typename Char> int ScanSource(SecInputSource *source, const Char *format, va_list *args)
 {
-    int result;
-    {
-        SecScanContext<Char> ctx(source, args);
-        ScanFormat(ctx, format);
-        result = Result(ctx);
-    }
-    if ((source->sourceFlags & SEC_SRC_FILE) != 0) {
-        SecFinishSource(source);
-    }
-    return result;
+    SecScanContext<Char> ctx(source, args);
+    ScanFormat(ctx, format);
+    return Result(ctx);
 }
 
 } // namespace
@@ -191,10 +184,12 @@ template <typename Char> int SecScan(SecInputSource *source, const Char *format,
 {
     /* The stream kind belongs to the engine's own source; a caller's flag of that value means nothing. */
     source->sourceFlags &= ~SEC_SRC_STREAM;
-    if constexpr (!TextTraits<Char>::kWide) {
-        if ((source->sourceFlags & SEC_SRC_FILE) != 0) {
-            return SecWithStreamSource(source->file,
-                                       [&](SecInputSource *stream) { return ScanSource(stream, format, args); });
+    if ((source->sourceFlags & SEC_SRC_FILE) != 0) {
+        const auto scan = [&](SecInputSource *stream) { return ScanSource(stream, format, args); };
+        if constexpr (TextTraits<Char>::kWide) {
+            return SecWithWideStreamSource(source->file, scan);
+        } else {
+            return SecWithStreamSource(source->file, scan);
         }
     }
     return ScanSource(source, format, args);

@@ -1,39 +1,112 @@
 /* Floating-point conversions of formatted input: the field is collected as text that grows
- * on the heap when needed, then converted by strtod. */
+ * on the heap when needed, then converted to the destination's type, correctly rounded. */
+#include <algorithm>
+#include <cfloat>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+
+#include <fast_float/fast_float.h>
+#include <langinfo.h>
 
 #include "scan_context.h"
 
 namespace bounded::scan {
 namespace {
 
-/* Turns the collected text into a double; false when nothing converts. */
-bool ConvertFloatText(const SecFloatText<char> &floatText, double *value)
+/* The C library's conversion, for the cases whose value or errno only it decides. */
+bool LibraryConvert(const char *text, double *value)
 {
     char *end = nullptr;
-    *value = strtod(floatText.text, &end);
-    return end != floatText.text;
+    *value = strtod(text, &end);
+    return end != text;
 }
 
-/* The wide text goes through a multibyte copy first; it holds only ASCII characters. */
-bool ConvertFloatText(const SecFloatText<wchar_t> &floatText, double *value)
+bool LibraryConvert(const char *text, float *value)
 {
-    const size_t size = floatText.length * sizeof(wchar_t) + sizeof(wchar_t);
-    char *block = static_cast<char *>(malloc(size));
-    if (block == nullptr) {
+    char *end = nullptr;
+    *value = strtof(text, &end);
+    return end != text;
+}
+
+/* Only when rounding to nearest do both sums round back to one (volatile: computed at run time). */
+bool RoundsToNearest()
+{
+    volatile float tiny = FLT_MIN;
+    const float t = tiny;
+    return t + 1.0F == 1.0F - t;
+}
+
+/* The locale's decimal point when it is a single byte; 0 when the C library has to read it. */
+char LocaleDecimalPoint()
+{
+    const char *radix = nl_langinfo(RADIXCHAR);
+    return radix[0] != 0 && radix[1] == 0 ? radix[0] : 0;
+}
+
+/* A digit from 1 to 9 before the exponent: a zero result then came from underflow. */
+bool MantissaNonZero(const char *text, size_t length)
+{
+    for (size_t i = 0; i < length && text[i] != 'e'; ++i) {
+        if (text[i] >= '1' && text[i] <= '9') {
+            return true;
+        }
+    }
+    return false;
+}
+
+/* A finite value above the least normal one, or an exact zero: the C library sets no errno for
+ * it. The least normal value itself may come from a text below it, which a platform that detects
+ * tininess before rounding (aarch64) reports as underflow. */
+template <typename T> bool IsQuietResult(T value, const char *text, size_t length)
+{
+    if (value == 0) {
+        return !MantissaNonZero(text, length);
+    }
+    const T magnitude = value < 0 ? -value : value;
+    return magnitude > std::numeric_limits<T>::min() && magnitude <= std::numeric_limits<T>::max();
+}
+
+/* Converts the collected text (a '-', digits, '.', digits, 'e', '-', digits) correctly rounded
+ * to T, with the locale's decimal point as strtod reads it. The C library converts where it
+ * decides more than the value: another rounding mode, a decimal point of several bytes, and a
+ * result that overflows, underflows or is subnormal (its errno). */
+template <typename T> bool ConvertDecimal(const char *text, size_t length, T *value)
+{
+    const char point = memchr(text, '.', length) == nullptr ? '.' : LocaleDecimalPoint();
+    if (point == 0 || !RoundsToNearest()) {
+        return LibraryConvert(text, value);
+    }
+    const fast_float::parse_options options(fast_float::chars_format::general, point);
+    const auto result = fast_float::from_chars_advanced(text, text + length, *value, options);
+    if (result.ptr == text) {
         return false;
     }
-    block[0] = 0;
-    const size_t converted = wcstombs(block, floatText.text, size - 1);
-    bool ok = false;
-    if (converted < size) {
-        block[converted] = 0;
-        char *end = nullptr;
-        *value = strtod(block, &end);
-        ok = end != block;
+    return IsQuietResult(*value, text, length) || LibraryConvert(text, value);
+}
+
+template <typename T> bool ConvertFloatText(const SecFloatText<char> &floatText, T *value)
+{
+    return ConvertDecimal(floatText.text, floatText.length, value);
+}
+
+/* The wide text holds only ASCII characters: narrowed unit by unit, on the stack when it fits. */
+template <typename T> bool ConvertFloatText(const SecFloatText<wchar_t> &floatText, T *value)
+{
+    const size_t length = floatText.length;
+    char local[SEC_FLOAT_TEXT_INITIAL];
+    char *narrow = length < sizeof local ? local : static_cast<char *>(malloc(length + 1));
+    if (narrow == nullptr) {
+        return false;
     }
-    free(block);
+    for (size_t i = 0; i < length; ++i) {
+        narrow[i] = static_cast<char>(floatText.text[i]);
+    }
+    narrow[length] = 0;
+    const bool ok = ConvertDecimal(narrow, length, value);
+    if (narrow != local) {
+        free(narrow);
+    }
     return ok;
 }
 
@@ -50,14 +123,23 @@ template <typename Char> bool IsDecimalDigit(int ch)
     return b >= '0' && b <= '9';
 }
 
-void StoreFloat(void *dest, const SecDirectiveState &st, double value)
+/* A float destination is converted to float directly: through double it would round twice. */
+template <typename Char> bool ConvertAndStore(const SecFloatText<Char> &floatText, int sizeClass, void *dest)
 {
-    if (st.sizeClass >= kSecLong) {
+    if (sizeClass >= kSecLong) {
+        double value = 0;
+        if (!ConvertFloatText(floatText, &value)) {
+            return false;
+        }
         memcpy(dest, &value, sizeof value);
     } else {
-        const auto single = static_cast<float>(value);
-        memcpy(dest, &single, sizeof single);
+        float value = 0;
+        if (!ConvertFloatText(floatText, &value)) {
+            return false;
+        }
+        memcpy(dest, &value, sizeof value);
     }
+    return true;
 }
 
 /* Optional sign: a '-' goes into the text, a '+' is consumed but never stored. */
@@ -76,26 +158,118 @@ template <typename Char> int SecInputFloatSign(SecScanContext<Char> &ctx)
     return ch == '-' ? AppendFloatChar(&ctx.floatText, ch) : 0;
 }
 
-/* Decimal digits while the width allows. The reader is a local, so the source pointer stays in a
- * register: read through ctx it was loaded again after each byte stored into the text (a byte
- * store may alias ctx), and the loop ran markedly slower at the same instruction count. */
-template <typename Char> int SecInputFloatDigit(SecScanContext<Char> &ctx)
+using S = SecDirectiveState;
+
+/* The fields the digit loop works on, copied into a local that stays in registers. */
+void CopyDigitFields(SecDirectiveState *to, const SecDirectiveState &from)
 {
-    SecDirectiveState *st = &ctx.state;
-    SecSourceReader<Char> reader(ctx.source);
-    while (SecWidthAllows(st)) {
-        const int ch = SecReadCharWith(reader, st);
+    SecCopyFields<&S::curChar, &S::charsRead, &S::fieldWidth, &S::widthGiven, &S::gotDigit>(to, from);
+}
+
+/* Decimal digits while the width allows, read with the fastest reader of the source. The reader,
+ * the state and the text's length and storage are locals, so that they stay in registers: read
+ * through ctx they were loaded again after each byte stored into the text (a byte store may
+ * alias ctx). The text goes back to ctx only to grow. */
+template <typename Char, typename Reader> int ReadFloatDigitsWith(SecScanContext<Char> &ctx)
+{
+    Reader reader(ctx.source);
+    SecDirectiveState work{};
+    CopyDigitFields(&work, ctx.state);
+    SecFloatText<Char> *floatText = &ctx.floatText;
+    Char *text = floatText->text;
+    size_t length = floatText->length;
+    size_t capacity = floatText->capacity;
+    int status = 0;
+    while (SecWidthAllows(&work)) {
+        const int ch = SecReadCharWith(reader, &work);
         if (!IsDecimalDigit<Char>(ch)) {
-            SecUnreadCharWith(reader, st);
-            return 0;
+            SecUnreadCharWith(reader, &work);
+            break;
         }
-        SecTakeWidth(st);
-        st->gotDigit = 1;
-        if (AppendFloatChar(&ctx.floatText, ch) != 0) {
-            return -1;
+        SecTakeWidth(&work);
+        work.gotDigit = 1;
+        text[length++] = static_cast<Char>(ch);
+        if (length >= capacity) {
+            floatText->length = length;
+            status = SecExtendFloatLen(floatText);
+            text = floatText->text;
+            capacity = floatText->capacity;
+            if (status != 0) {
+                break;
+            }
         }
     }
-    return 0;
+    floatText->length = length;
+    CopyDigitFields(&ctx.state, work);
+    return status;
+}
+
+/* The end of the run of digits from p: at the string's end, or at the first unit that is none. */
+template <typename Char> const unsigned char *DigitRunEnd(const unsigned char *p, const unsigned char *end)
+{
+    constexpr size_t kUnit = TextTraits<Char>::kUnitSize;
+    if constexpr (!TextTraits<Char>::kWide) {
+        /* Eight bytes at a time: a byte below '0' or above '9' sets its top bit in one of the sums. */
+        uint64_t word;
+        while (end - p >= static_cast<ptrdiff_t>(sizeof word)) {
+            memcpy(&word, p, sizeof word);
+            if (((word - 0x3030303030303030ULL) | (word + 0x4646464646464646ULL)) & 0x8080808080808080ULL) {
+                break;
+            }
+            p += sizeof word;
+        }
+    }
+    while (static_cast<size_t>(end - p) >= kUnit && IsDecimalDigit<Char>(SecLoadUnit<Char>(p))) {
+        p += kUnit;
+    }
+    return p;
+}
+
+/* Digits of a string without a width, found on the string and appended in pieces: each piece
+ * fills the text at most to its capacity, which then grows as after a single append. The
+ * digit that fills a text that cannot grow stays consumed. */
+template <typename Char> int ReadFloatDigitsInPlace(SecScanContext<Char> &ctx)
+{
+    constexpr size_t kUnit = TextTraits<Char>::kUnitSize;
+    SecInputSource *source = ctx.source;
+    SecFloatText<Char> *floatText = &ctx.floatText;
+    const unsigned char *p = source->cursor;
+    const unsigned char *const runEnd = DigitRunEnd<Char>(p, p + source->remaining);
+    int status = 0;
+    while (p != runEnd) {
+        const size_t piece = std::min(static_cast<size_t>(runEnd - p) / kUnit, floatText->capacity - floatText->length);
+        Char *to = floatText->text + floatText->length;
+        if constexpr (TextTraits<Char>::kWide) {
+            for (size_t i = 0; i < piece; ++i) {
+                to[i] = static_cast<Char>(SecLoadUnit<Char>(p + i * kUnit));
+            }
+        } else {
+            memcpy(to, p, piece);
+        }
+        floatText->length += piece;
+        p += piece * kUnit;
+        ctx.state.gotDigit = 1;
+        if (floatText->length == floatText->capacity && (status = SecExtendFloatLen(floatText)) != 0) {
+            break;
+        }
+    }
+    SecCountUpBy(&ctx.state.charsRead, static_cast<size_t>(p - source->cursor) / kUnit);
+    SecAdvanceString(source, p);
+    if (status == 0) {
+        ctx.state.curChar = SecPeekStringUnit<Char>(source);
+    } else {
+        ctx.state.curChar = SecLoadUnit<Char>(p - kUnit);
+    }
+    return status;
+}
+
+template <typename Char> int SecInputFloatDigit(SecScanContext<Char> &ctx)
+{
+    if ((ctx.source->sourceFlags & SEC_SRC_STRING) != 0 && ctx.state.widthGiven == 0) {
+        return ReadFloatDigitsInPlace(ctx);
+    }
+    return SecWithReader<Char>(
+        ctx.source, [&ctx](auto *kind) { return ReadFloatDigitsWith<Char, SecReaderOf<decltype(kind)>>(ctx); });
 }
 
 /* Decimal point and fraction digits, when the width leaves room. */
@@ -193,14 +367,7 @@ template <typename Char> SecStep SecScanFloatField(SecScanContext<Char> &ctx)
     if (st->gotDigit != 1) {
         return SecStep::kStop;
     }
-    return ctx.Deliver(true, [&](void *dest) {
-        double value = 0;
-        if (!ConvertFloatText(*floatText, &value)) {
-            return false;
-        }
-        StoreFloat(dest, *st, value);
-        return true;
-    });
+    return ctx.Deliver(true, [&](void *dest) { return ConvertAndStore(*floatText, st->sizeClass, dest); });
 }
 
 template int SecExtendFloatLen<char>(SecFloatText<char> *);

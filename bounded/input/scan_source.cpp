@@ -1,7 +1,9 @@
 #include "scan_source.h"
 
-#include <cstdlib>
 #include <cwchar>
+#if BOUNDED_HAVE_FREADPTR
+#include <stdio_ext.h>
+#endif
 
 namespace bounded::scan {
 namespace {
@@ -27,91 +29,46 @@ void DirectUnget(wchar_t, int ch, FILE *file)
     ungetwc(static_cast<wint_t>(ch), file);
 }
 
-/* The wide file's read-ahead block: up to 2 bytes kept from the start of the file, a piece of
- * data, fewer than 4 bytes kept from the previous piece, and a terminating 0. */
-constexpr size_t kWideBlockSize = 2 + SEC_READ_AHEAD + 4;
-constexpr size_t kWideMarkSize = 2;
+} // namespace
 
-bool IsWideMark(const unsigned char *p, size_t n)
-{
-    return n == kWideMarkSize && ((p[0] == 0xFE && p[1] == 0xFF) || (p[0] == 0xFF && p[1] == 0xFE));
-}
+#if BOUNDED_HAVE_FREADPTR
+namespace {
 
-int HandOutUnit(SecInputSource *source)
+/* The unread rest of the stream's buffer becomes the window; none when the buffer is empty. */
+void OpenWindow(SecStreamSource *source)
 {
-    const int ch = SecLoadUnit<wchar_t>(source->cursor);
-    if (SecIsEndUnit<wchar_t>(ch)) {
-        return -1;
-    }
-    source->cursor += TextTraits<wchar_t>::kUnitSize;
-    source->remaining -= TextTraits<wchar_t>::kUnitSize;
-    source->consumed += TextTraits<wchar_t>::kUnitSize;
-    return ch;
-}
-
-/* At the start of a file, reads the bytes that may be a byte-order mark; returns how many stay as data. */
-size_t ReadMarkProbe(SecInputSource *source)
-{
-    if (source->startPos != 0) {
-        return 0;
-    }
-    const size_t got = fread(source->blockStart, 1, kWideMarkSize, source->file);
-    if (IsWideMark(source->blockStart, got)) {
-        source->startPos = static_cast<long>(got);
-        return 0;
-    }
-    return got;
-}
-
-/* Refills the block; false when the source had to fall back to direct reading or has no block. */
-bool FillBlock(SecInputSource *source)
-{
-    size_t kept;
-    if (source->blockStart == nullptr) {
-        source->startPos = ftell(source->file);
-        if (source->startPos == -1) {
-            source->sourceFlags = SEC_SRC_DIRECT;
-            return false;
-        }
-        source->blockStart = static_cast<unsigned char *>(malloc(kWideBlockSize));
-        if (source->blockStart == nullptr) {
-            return false;
-        }
-        kept = ReadMarkProbe(source);
-    } else {
-        /* Less than one unit is left; it joins the next piece. */
-        kept = source->remaining;
-        memmove(source->blockStart, source->cursor, kept);
-    }
-    source->remaining = kept + fread(source->blockStart + kept, 1, SEC_READ_AHEAD, source->file);
-    source->cursor = source->blockStart;
-    source->sourceFlags |= SEC_SRC_FILLED;
-    source->blockStart[source->remaining] = 0;
-    return true;
-}
-
-/* A wide file is read through the read-ahead block until it turns out not to be seekable. */
-int GetWideFileChar(SecInputSource *source)
-{
-    constexpr size_t kUnit = TextTraits<wchar_t>::kUnitSize;
-    if (source->remaining >= kUnit) {
-        return HandOutUnit(source);
-    }
-    if (FillBlock(source)) {
-        return source->remaining >= kUnit ? HandOutUnit(source) : -1;
-    }
-    if ((source->sourceFlags & SEC_SRC_DIRECT) == 0) {
-        return -1;
-    }
-    return DirectGet(wchar_t{}, source->file);
+    size_t size = 0;
+    const char *window = __freadptr(source->file, &size);
+    source->windowStart = reinterpret_cast<const unsigned char *>(window);
+    source->cursor = source->windowStart;
+    source->remaining = window == nullptr ? 0 : size;
 }
 
 } // namespace
+
+void SecConsumeWindow(SecStreamSource *source)
+{
+    if (source->cursor != source->windowStart) {
+        __freadptrinc(source->file, static_cast<size_t>(source->cursor - source->windowStart));
+    }
+}
+#endif
 
 int SecFirstStreamChar(SecStreamSource *source)
 {
     source->pending = SecStreamSource::kNone;
     FILE *file = source->file;
+#if BOUNDED_HAVE_FREADPTR
+    OpenWindow(source);
+    if (source->remaining != 0 && *source->cursor != 0xEF) {
+        --source->remaining;
+        return *source->cursor++;
+    }
+    /* A possible mark is read from the stream itself; the window opens again at the next read. */
+    source->windowStart = nullptr;
+    source->cursor = nullptr;
+    source->remaining = 0;
+#endif
     const int first = getc_unlocked(file);
     /* Only a first byte that could begin the mark needs the position. */
     if (first != 0xEF || ftell(file) != 1) {
@@ -126,6 +83,17 @@ int SecFirstStreamChar(SecStreamSource *source)
     return first;
 }
 
+#if BOUNDED_HAVE_FREADPTR
+int SecRefillStreamWindow(SecStreamSource *source)
+{
+    SecConsumeWindow(source);
+    /* The stream refills its buffer for this read; the window is what follows the character. */
+    const int ch = getc_unlocked(source->file);
+    OpenWindow(source);
+    return ch;
+}
+#endif
+
 template <typename Char> int SecGetStreamChar(SecInputSource *source)
 {
     const uint32_t flags = source->sourceFlags;
@@ -134,8 +102,8 @@ template <typename Char> int SecGetStreamChar(SecInputSource *source)
             return SecTakeStreamChar(SecAsStream(source));
         }
     } else {
-        if ((flags & SEC_SRC_FILE) != 0) {
-            return GetWideFileChar(source);
+        if ((flags & SEC_SRC_STREAM) != 0) {
+            return SecTakeStreamChar(SecAsWideStream(source));
         }
     }
     if ((flags & SEC_SRC_DIRECT) != 0) {
@@ -149,17 +117,44 @@ template <typename Char> void SecUngetStreamChar(SecInputSource *source, int ch)
     DirectUnget(Char{}, ch, source->file);
 }
 
-void SecFinishSource(SecInputSource *source)
+int SecEndWideUnits(SecWideStreamSource *source, const unsigned char *bytes, size_t count)
 {
-    if ((source->sourceFlags & SEC_SRC_FILE) == 0 || source->blockStart == nullptr) {
-        return;
+    memcpy(source->back, bytes, count);
+    source->backCount = count;
+    source->state = SecWideStreamSource::kEnded;
+    return -1;
+}
+
+int SecTakeWideStreamUnitSlow(SecWideStreamSource *source)
+{
+    switch (source->state) {
+    case SecWideStreamSource::kPending:
+        source->state = SecWideStreamSource::kReading;
+        source->backCount = 0;
+        return SecLoadUnit<wchar_t>(source->back);
+    case SecWideStreamSource::kAtStart: {
+        /* One unit U+FEFF, a byte-order mark in the platform's order, is dropped. */
+        source->state = SecWideStreamSource::kReading;
+        const int first = SecReadWideUnit(source);
+        return first == 0xFEFF ? SecReadWideUnit(source) : first;
     }
-    /* One absolute seek to just after what was consumed: each seek costs the stream a system call. */
-    if (source->remaining != 0 || feof(source->file) == 0) {
-        fseek(source->file, source->startPos + static_cast<long>(source->consumed), SEEK_SET);
+    case SecWideStreamSource::kEnded:
+        return -1;
+    case SecWideStreamSource::kReading:
+        break;
     }
-    free(source->blockStart);
-    source->blockStart = nullptr;
+    return SecReadWideUnit(source);
+}
+
+void SecEndWideStream(SecWideStreamSource *source)
+{
+    /* The last byte read goes back first; where the stream takes no more, a seek steps back over the rest. */
+    for (size_t i = source->backCount; i > 0; --i) {
+        if (ungetc(source->back[i - 1], source->file) == EOF) {
+            fseek(source->file, -static_cast<long>(i), SEEK_CUR);
+            break;
+        }
+    }
 }
 
 template int SecGetStreamChar<char>(SecInputSource *);

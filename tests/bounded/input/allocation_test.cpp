@@ -1,8 +1,8 @@
 /* Every heap block a scanning call takes (the grown float text, the wide scanset table, the
- * wide conversion block) is freed before the call returns, however the call ends; a narrow file
- * is read in the stream's own buffer and takes no block of its own. The heap calls of the statically linked runtime are
- * counted through
- * --wrap=malloc,--wrap=free. */
+ * narrowed copy of a long wide float field) is freed before the call returns, however the call
+ * ends; a narrow or wide file is read in the stream's own buffer and takes no block of its own,
+ * and a short wide float field is converted without one. The heap calls of the statically linked
+ * runtime are counted through --wrap=malloc,--wrap=free. */
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -94,8 +94,8 @@ TEST(InputAllocation, WideScansetTableAndFloatTextAreFreedOnEveryEnding)
         Allocations a = Recorded(
             [&] { result = swscanf_s(input.c_str(), format.c_str(), set, 4u, &d, e.nullDest ? nullptr : &x); });
         EXPECT_EQ(result, e.result) << e.name;
-        /* Scanset table, the text grown to 701 and 1403 wide characters, the conversion block. */
-        EXPECT_EQ(a.sizes, (std::vector<size_t>{8192, 2804, 5612, 4004})) << e.name;
+        /* Scanset table, the text grown to 701 and 1403 wide characters, its narrowed copy. */
+        EXPECT_EQ(a.sizes, (std::vector<size_t>{8192, 2804, 5612, 1001})) << e.name;
         EXPECT_EQ(a.frees, 4) << e.name;
     }
 }
@@ -112,6 +112,26 @@ TEST(InputAllocation, NarrowFileTakesNoBlockOfItsOwn)
         EXPECT_EQ(a.sizes, (std::vector<size_t>{701, 1403})) << e.name;
         EXPECT_EQ(a.frees, 2) << e.name;
     }
+}
+
+/* Each call of the loop: nothing taken from the heap, neither for the file nor for the float. */
+TEST(InputAllocation, WideFileAndShortWideFloatTakeNoBlock)
+{
+    FILE *file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    const std::wstring units = L"12 2.5 34 0.125 ";
+    std::fwrite(units.data(), sizeof(wchar_t), units.size(), file);
+    std::rewind(file);
+    for (int i = 0; i < 2; ++i) {
+        int x = 0;
+        double d = 0;
+        int result = 0;
+        Allocations a = Recorded([&] { result = fwscanf_s(file, L"%d %lf", &x, &d); });
+        EXPECT_EQ(result, 2);
+        EXPECT_EQ(a.sizes, std::vector<size_t>{});
+        EXPECT_EQ(a.frees, 0);
+    }
+    std::fclose(file);
 }
 
 } // namespace

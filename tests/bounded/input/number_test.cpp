@@ -4,8 +4,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <clocale>
 #include <cstring>
 #include <string>
+
+#include <unistd.h>
 
 #include "bounded/bounded.h"
 #include "scan_context.h"
@@ -162,6 +165,33 @@ TEST(FloatField, LongFieldGrowsOnTheHeapAndConverts)
     double e = 0;
     EXPECT_EQ(sscanf_s(two.c_str(), "%lf %lf", &d, &e), 2);
     EXPECT_EQ(e, strtod(second.c_str(), nullptr));
+}
+
+/* The field is collected with '.' as its point and converted as strtod reads it in the locale:
+ * where the decimal point is ',', the value ends before the '.'. The locale is built for the test. */
+TEST(FloatField, LocaleWithAnotherDecimalPointEndsTheValueAtTheDot)
+{
+    char dir[] = "/tmp/bounded_locale_XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string build = std::string("localedef -i de_DE -f UTF-8 ") + dir + "/de_DE.UTF-8 >/dev/null 2>&1";
+    const bool built = std::system(build.c_str()) == 0;
+    setenv("LOCPATH", dir, 1);
+    if (!built || setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) {
+        std::system((std::string("rm -rf ") + dir).c_str());
+        GTEST_SKIP() << "no de_DE locale: localedef or its sources are missing";
+    }
+    double d = 0;
+    float f = 0;
+    EXPECT_EQ(sscanf_s("2.75e1", "%lf", &d), 1);
+    EXPECT_EQ(d, strtod("2.75e1", nullptr));
+    EXPECT_EQ(d, 2.0);
+    EXPECT_EQ(swscanf_s(L"-3.5", L"%f", &f), 1);
+    EXPECT_EQ(f, -3.0F);
+    EXPECT_EQ(sscanf_s("41", "%lf", &d), 1);
+    EXPECT_EQ(d, 41.0);
+    setlocale(LC_NUMERIC, "C");
+    unsetenv("LOCPATH");
+    std::system((std::string("rm -rf ") + dir).c_str());
 }
 
 TEST(FloatText, GrowsByDoublingPlusOneAndClearsTheOldBlock)

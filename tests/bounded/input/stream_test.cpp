@@ -217,13 +217,37 @@ TEST(WideFileSource, UnitsPositionsAndMarks)
     EXPECT_EQ(x, 34);
     EXPECT_EQ(ftell(f.get()), 20);
 
-    /* A two-byte mark at the start is dropped and the units follow it. */
-    TempFile marked("\xFF\xFE" + WideBytes(Units(L"7 8")));
+    /* One unit U+FEFF at the start is dropped and the units follow it; a second is data. */
+    TempFile marked(WideBytes({0xFEFF, L'7', L' ', L'8'}));
     EXPECT_EQ(fwscanf_s(marked.get(), L"%d", &x), 1);
     EXPECT_EQ(x, 7);
-    EXPECT_EQ(ftell(marked.get()), 6);
+    EXPECT_EQ(ftell(marked.get()), 8);
     EXPECT_EQ(fwscanf_s(marked.get(), L"%d", &x), 1);
     EXPECT_EQ(x, 8);
+    TempFile twice(WideBytes({0xFEFF, 0xFEFF, L'7'}));
+    EXPECT_EQ(fwscanf_s(twice.get(), L"%d", &x), 0);
+    EXPECT_EQ(ftell(twice.get()), 4);
+
+    /* Away from the start, and in the other byte order, the unit is data. */
+    TempFile later(WideBytes({L' ', 0xFEFF, L'7'}));
+    ASSERT_EQ(fseek(later.get(), 4, SEEK_SET), 0);
+    EXPECT_EQ(fwscanf_s(later.get(), L"%d", &x), 0);
+    EXPECT_EQ(ftell(later.get()), 4);
+    TempFile swapped(WideBytes({0xFFFE0000, L'7'}));
+    EXPECT_EQ(fwscanf_s(swapped.get(), L"%d", &x), 0);
+    EXPECT_EQ(ftell(swapped.get()), 0);
+}
+
+/* What the call read past its fields goes back to the stream: the caller's next read sees it. */
+TEST(WideFileSource, TheUnitReadPastTheFieldIsTheCallersNextRead)
+{
+    TempFile f(WideBytes(Units(L"12;")));
+    int x = 0;
+    EXPECT_EQ(fwscanf_s(f.get(), L"%d", &x), 1);
+    EXPECT_EQ(ftell(f.get()), 8);
+    uint32_t unit = 0;
+    ASSERT_EQ(fread(&unit, 1, sizeof unit, f.get()), sizeof unit);
+    EXPECT_EQ(unit, static_cast<uint32_t>(L';'));
 }
 
 TEST(WideFileSource, AllOnesUnitReadsAsEndAndStaysInTheFile)
@@ -477,12 +501,12 @@ TEST(CallerBuiltSource, EnginesKeepToTheSevenFields)
     EXPECT_TRUE(narrow.GuardsIntact());
     EXPECT_EQ(ftell(marked.get()), 4);
 
-    TempFile wideMarked("\xFF\xFE" + WideBytes(Units(L"7 8")));
+    TempFile wideMarked(WideBytes({0xFEFF, L'7', L' ', L'8'}));
     GuardedSource wide(wideMarked.get());
     EXPECT_EQ(CallEngine(wide.get(), L"%d", &x), 1);
     EXPECT_EQ(x, 7);
     EXPECT_TRUE(wide.GuardsIntact());
-    EXPECT_EQ(ftell(wideMarked.get()), 6);
+    EXPECT_EQ(ftell(wideMarked.get()), 8);
 }
 
 } // namespace

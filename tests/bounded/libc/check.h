@@ -26,6 +26,7 @@ int check_summary(const char *group);
 /* One group of rows; each sets the locale it needs. */
 void float_output_rows(void);
 void float_input_rows(void);
+void float_differential_rows(void);
 void wide_c_rows(void);
 void wide_utf8_rows(void);
 void stream_rows(void);

@@ -1,5 +1,5 @@
 /* Floating-point fields are collected as text (sign, digits, point, exponent) and converted
- * by the platform's strtod; the wide engine converts the text with wcstombs first. Rows cover
+ * correctly rounded to the destination's type; the wide engine narrows the text first. Rows cover
  * rounding, the ends of the range, widths, the characters left unread and fields long
  * enough to move the text to the heap. */
 #include <locale.h>

@@ -10,8 +10,13 @@ static const struct {
     const char *name;
     void (*rows)(void);
 } groups[] = {
-    {"float_output", float_output_rows}, {"float_input", float_input_rows}, {"wide_c", wide_c_rows},
-    {"wide_utf8", wide_utf8_rows},       {"streams", stream_rows},          {"wide_space", wide_space_rows},
+    {"float_output", float_output_rows},
+    {"float_input", float_input_rows},
+    {"float_differential", float_differential_rows},
+    {"wide_c", wide_c_rows},
+    {"wide_utf8", wide_utf8_rows},
+    {"streams", stream_rows},
+    {"wide_space", wide_space_rows},
 };
 
 int main(int argc, char **argv)

@@ -1,7 +1,9 @@
-/* File input reads a seekable file through a 1024-byte read-ahead block and puts the file
- * back just after what the call consumed (ftell, fread, fseek, feof); a stream whose position
- * cannot be read, such as a pipe, is read with fgetc or fgetwc and keeps one pushed-back
- * character. Rows check the values and the position after every call. */
+/* File input reads a narrow file in the stream's own buffer and a seekable wide file unit by
+ * unit as its bytes, under the stream's lock, and hands what it read past its fields back with
+ * consecutive ungetc calls, so the file stands just after what the call consumed; a stream whose
+ * position cannot be read, such as a pipe, is read with fgetc or fgetwc and keeps one
+ * pushed-back character. Rows check the values and the position after every call, and that the
+ * C library takes back the bytes of a unit with consecutive ungetc calls. */
 #include <locale.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -122,12 +124,107 @@ static void wide_files(void)
     check_int("wide \"12 34\" second: position", ftell(file), 20);
     fclose(file);
 
-    unsigned char bytes[2 + 3 * sizeof(wchar_t)] = {0xff, 0xfe};
-    memcpy(bytes + 2, L"7 8", 3 * sizeof(wchar_t));
+    /* A UTF-32LE mark, U+FEFF in this platform's order: one unit at the start is dropped. */
+    unsigned char bytes[4 + 3 * sizeof(wchar_t)] = {0xff, 0xfe, 0x00, 0x00};
+    memcpy(bytes + 4, L"7 8", 3 * sizeof(wchar_t));
     file = file_holding(bytes, sizeof bytes);
-    check_int("wide file with FF FE", fwscanf_s(file, L"%d", &value), 1);
-    check_int("wide file with FF FE", value, 7);
-    check_int("wide file with FF FE: position", ftell(file), 6);
+    check_int("wide file with FF FE 00 00", fwscanf_s(file, L"%d", &value), 1);
+    check_int("wide file with FF FE 00 00", value, 7);
+    check_int("wide file with FF FE 00 00: position", ftell(file), 8);
+    fclose(file);
+
+    /* A two-byte mark is no unit: the bytes are data, and nothing matches. */
+    unsigned char two[2 + 3 * sizeof(wchar_t)] = {0xff, 0xfe};
+    memcpy(two + 2, L"7 8", 3 * sizeof(wchar_t));
+    file = file_holding(two, sizeof two);
+    check_int("wide file with FF FE", fwscanf_s(file, L"%d", &value), 0);
+    check_int("wide file with FF FE: position", ftell(file), 0);
+    fclose(file);
+}
+
+/* One-digit numbers and spaces over several fills of the stream's buffer, from an even and an odd
+ * start: some calls stop on the last byte of a fill, some push back the first byte of the next. */
+static void narrow_fields_across_the_buffer(void)
+{
+    enum { COUNT = 3000 };
+    char *bytes = malloc(1 + 2 * COUNT);
+    bytes[0] = 'a';
+    for (int i = 0; i < COUNT; ++i) {
+        bytes[1 + 2 * i] = (char)('0' + i % 10);
+        bytes[2 + 2 * i] = ' ';
+    }
+    for (int skip = 0; skip < 2; ++skip) {
+        FILE *file = file_holding(bytes + 1 - skip, 2 * COUNT + (size_t)skip);
+        if (skip != 0) {
+            fgetc(file);
+        }
+        int mismatches = 0;
+        for (int i = 0; i < COUNT; ++i) {
+            int value = -1;
+            if (fscanf_s(file, "%d", &value) != 1 || value != i % 10 || ftell(file) != skip + 2L * i + 1) {
+                ++mismatches;
+            }
+        }
+        check_int("one-digit fields over the buffer's fills: values and positions", mismatches, 0);
+        check_int("one-digit fields over the buffer's fills: the last space", fgetc(file), ' ');
+        check_int("one-digit fields over the buffer's fills: then the end", fgetc(file), EOF);
+        fclose(file);
+    }
+    free(bytes);
+}
+
+/* Two bytes read first put every unit off the stream's buffer boundaries, so that a unit pushed
+ * back there has bytes from two fills of the buffer. */
+static void wide_units_across_the_buffer(void)
+{
+    enum { COUNT = 3000 };
+    wchar_t *units = malloc(COUNT * 2 * sizeof(wchar_t));
+    for (int i = 0; i < COUNT; ++i) {
+        units[2 * i] = (wchar_t)('0' + i % 10);
+        units[2 * i + 1] = L' ';
+    }
+    FILE *file = tmpfile();
+    fwrite("ab", 1, 2, file);
+    fwrite(units, sizeof(wchar_t), COUNT * 2, file);
+    rewind(file);
+    fgetc(file);
+    fgetc(file);
+    int mismatches = 0;
+    for (int i = 0; i < COUNT; ++i) {
+        int value = -1;
+        if (fwscanf_s(file, L"%d", &value) != 1 || value != i % 10 || ftell(file) != 2 + (8L * i + 4)) {
+            ++mismatches;
+        }
+    }
+    check_int("wide units off the buffer boundaries: values and positions", mismatches, 0);
+    fclose(file);
+    free(units);
+}
+
+/* The C library takes back at least 8 bytes just read with consecutive ungetc calls, at the start
+ * of its buffer and just after a refill. */
+static void consecutive_ungetc(void)
+{
+    char bytes[5000];
+    for (size_t i = 0; i < sizeof bytes; ++i) {
+        bytes[i] = (char)('a' + i % 26);
+    }
+    FILE *file = file_holding(bytes, sizeof bytes);
+    static const long starts[] = {0, 4096 - 3, 1024 - 3};
+    for (size_t s = 0; s < sizeof starts / sizeof starts[0]; ++s) {
+        fseek(file, starts[s], SEEK_SET);
+        int read[8];
+        for (int i = 0; i < 8; ++i) {
+            read[i] = getc(file);
+        }
+        int taken = 0;
+        while (taken < 8 && ungetc(read[7 - taken], file) != EOF) {
+            ++taken;
+        }
+        check_int("8 consecutive ungetc calls", taken, 8);
+        check_int("8 consecutive ungetc calls: position", ftell(file), starts[s]);
+        check_int("8 consecutive ungetc calls: the first byte again", getc(file), bytes[starts[s]]);
+    }
     fclose(file);
 }
 
@@ -188,6 +285,9 @@ void stream_rows(void)
     read_ahead_boundary();
     many_calls();
     wide_files();
+    narrow_fields_across_the_buffer();
+    wide_units_across_the_buffer();
+    consecutive_ungetc();
     pipes();
     standard_input();
 }
