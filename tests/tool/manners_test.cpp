@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "crashing_plugin.h"
@@ -162,9 +163,10 @@ TEST_F(Manners, ACrashOnOneRecordIsThatFilesError)
     ToolRun run =
         Camtool({"--plugin", kCrashingPlugin, "inspect", Path("good.bin"), Path("deadly.bin"), Path("good.bin")});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err.rfind("camtool: " + Path("deadly.bin") + ": the plug-in crashed on this record (", 0), 0u)
-        << run.err;
-    EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+    // Under user-mode emulation the emulator names the child's fatal signal on a line of its own.
+    const std::string err = std::regex_replace(run.err, std::regex("qemu: uncaught target signal[^\n]*\n"), "");
+    EXPECT_EQ(err.rfind("camtool: " + Path("deadly.bin") + ": the plug-in crashed on this record (", 0), 0u) << run.err;
+    EXPECT_EQ(Lines(err).size(), 1u) << run.err;
     const std::string head = "Report for " + Path("good.bin") + "\n";
     EXPECT_EQ(run.out.rfind(head, 0), 0u) << run.out;
     EXPECT_NE(run.out.find("\n\n" + head), std::string::npos) << run.out;
