@@ -7,7 +7,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-"$root/tools/setup.sh" >&2
+"$root/tools/setup.sh" main >&2
 log=build/main.log
 mkdir -p build
 if ! { cmake -S . -B build/main -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCAM_BUILD_TESTS=OFF \
