@@ -209,6 +209,8 @@ case ${1:-} in
 dir) echo "$tc" ;;
 missing) missing ;;
 build)
+  # A whole toolchain is only read: root's serves a user who could not lock it.
+  [[ -f $tc/stamp ]] && exit 0
   mkdir -p "$(dirname "$tc")"
   # Two setups at once build it once.
   exec 9>"$tc.lock"
