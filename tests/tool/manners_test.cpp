@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "crashing_plugin.h"
@@ -164,7 +163,10 @@ TEST_F(Manners, ACrashOnOneRecordIsThatFilesError)
         Camtool({"--plugin", kCrashingPlugin, "inspect", Path("good.bin"), Path("deadly.bin"), Path("good.bin")});
     EXPECT_EQ(run.status, 1);
     // Under user-mode emulation the emulator names the child's fatal signal on a line of its own.
-    const std::string err = std::regex_replace(run.err, std::regex("qemu: uncaught target signal[^\n]*\n"), "");
+    std::string err;
+    for (const std::string &line : Lines(run.err)) {
+        err += line.rfind("qemu: uncaught target signal", 0) == 0 ? "" : line + "\n";
+    }
     EXPECT_EQ(err.rfind("camtool: " + Path("deadly.bin") + ": the plug-in crashed on this record (", 0), 0u) << run.err;
     EXPECT_EQ(Lines(err).size(), 1u) << run.err;
     const std::string head = "Report for " + Path("good.bin") + "\n";
