@@ -129,6 +129,18 @@ make_wrappers() {
     "$common -nostdinc++ -isystem \"\$tc/sysroot/usr/include/c++/v1\"" "$link -stdlib=libc++"
 }
 
+# musl's crti.o and crtn.o frame an empty _init and _fini, which nothing here needs (constructors
+# run from .init_array, crtbegin's included) and which, lacking a GNU property note, would strip
+# the branch-protection property (BTI, PAC) from every library linked with them. Their stand-ins
+# hold only that note, so a library is marked exactly when all of its own objects are.
+make_start_files() {
+  local note=$work/property-note.s
+  printf '%s\n' '.pushsection .note.gnu.property, "a"' .balign\ 8 '.long 4' '.long 16' '.long 5' '.asciz "GNU"' \
+    '.long 0xc0000000' '.long 4' '.long 3' '.long 0' .popsection >"$note"
+  "$tc/bin/$musl_triple-clang" -c "$note" -o "$tc/sysroot/usr/lib/crti.o"
+  cp "$tc/sysroot/usr/lib/crti.o" "$tc/sysroot/usr/lib/crtn.o"
+}
+
 # CMake options shared by the two builds below.
 cross_options() {
   echo -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -194,6 +206,7 @@ build() {
   step sources fetch_sources
   step sysroot make_sysroot
   step wrappers make_wrappers
+  step start-files make_start_files
   step builtins-configure configure_builtins
   step builtins-build cmake --build "$work/compiler-rt" -j "$jobs" --target install
   step runtimes-configure configure_runtimes
