@@ -39,10 +39,12 @@ need_arch=0
 if printf '%s\n' "${missing[@]}" | grep -q ':arm64$' && ! dpkg --print-foreign-architectures | grep -qx arm64; then
   need_arch=1
 fi
-# The device toolchain's sources come from a deb-src entry beside APT's deb entry.
+# The device toolchain's sources come from a deb-src entry beside APT's deb entry, needed only
+# while the toolchain is still to be built.
 src_list=/etc/apt/sources.list.d/cam-deb-src.sources
 need_src=0
-if [[ $device -eq 1 ]] && ! grep -Eqs '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/*; then
+if [[ $device -eq 1 && ! -f $("$here/device-toolchain.sh" dir)/stamp ]] &&
+  ! grep -Eqs '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/*; then
   need_src=1
 fi
 
