@@ -7,7 +7,7 @@
 set -euo pipefail
 # The caller's folder stays the current one, so FILE and --plugin PATH name what they name there.
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/tools/setup.sh" >&2
+"$root/tools/setup.sh" main >&2
 log=$root/build/main.log
 mkdir -p "$root/build"
 if ! { cmake -S "$root" -B "$root/build/main" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCAM_BUILD_TESTS=OFF \

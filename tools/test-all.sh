@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds and tests the whole product: a format check, then the suite built
 # five ways (GCC; GCC with AddressSanitizer and UndefinedBehaviorSanitizer;
-# aarch64 cross build under qemu; clang++ with libc++; the device's pairing,
-# aarch64 with libc++, under qemu), the multi-threaded tests under
+# aarch64 cross build under qemu; clang++ with libc++; the device, aarch64 with
+# musl and libc++, under qemu), the multi-threaded tests under
 # ThreadSanitizer, the runtime alone on musl (natively and aarch64 under qemu)
 # with its C tests, short runs of every fuzz target, then clang-tidy.
 # Each build is a preset of CMakePresets.json; arguments name a subset of them, the default is
@@ -10,7 +10,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-"$root/tools/setup.sh"
+"$root/tools/setup.sh" "$@"
 
 jobs=${JOBS:-$(nproc)}
 # A build's configure, build and test presets share its name and hold its options, its tests'

@@ -130,25 +130,18 @@ protected:
         spec->SetSensorName(std::string(kLongName));
     }
 
-    // A fresh load, for operations that build something once per load.
-    void Reload()
-    {
-        spec.reset();
-        Unload();
-        Load();
-        spec = Spec();
-        Prepare();
-    }
-
     // Runs `operation(n)` for n = 1, 2, ...: it arms FailNth(n) around the one
     // call and renders the answer after it. Every run that an allocation failure
     // reached must answer `failed`; the first run that none reached, `done`.
-    void Sweep(const std::function<std::string(long)> &operation, const std::string &failed, const std::string &done)
+    // With `freshModule` each run meets the module as SetUp left it, for
+    // operations that build something once per module: it runs in a forked copy.
+    void Sweep(const std::function<std::string(long)> &operation, const std::string &failed, const std::string &done,
+               bool freshModule = false)
     {
         for (long n = 1; n < 1000; ++n) {
             std::string answer;
             try {
-                answer = operation(n);
+                answer = freshModule ? InFreshModule(operation, n) : operation(n);
             } catch (...) {
                 ADD_FAILURE() << "an exception left the operation when allocation " << n << " failed";
                 continue;
@@ -161,6 +154,21 @@ protected:
             EXPECT_EQ(answer, failed) << "allocation " << n << " failed";
         }
         ADD_FAILURE() << "the operation never ran without a failure";
+    }
+
+    // operation(n) in a forked copy of this process; the copy's count of allocations comes back with its answer.
+    static std::string InFreshModule(const std::function<std::string(long)> &operation, long n)
+    {
+        const auto reply = InForkedCopy([&] {
+            const std::string answer = operation(n);
+            return std::to_string(g_plan.made) + "\n" + answer;
+        });
+        if (!reply) {
+            return "(the copy failed)";
+        }
+        const size_t end = reply->find('\n');
+        g_plan.made = std::stol(reply->substr(0, end));
+        return reply->substr(end + 1);
     }
 
     // GetOtpValue into a vector that held bytes before: emptied when it fails.
@@ -239,7 +247,6 @@ TEST_F(FailingAllocation, SensorTypeIsUnknownWhileItsTableCannotBeBuilt)
 {
     Sweep(
         [&](long n) {
-            Reload();
             int8_t type;
             {
                 FailNth fail(n);
@@ -249,7 +256,7 @@ TEST_F(FailingAllocation, SensorTypeIsUnknownWhileItsTableCannotBeBuilt)
             const int8_t later = spec->GetSensorType();
             return std::to_string(type) + " then " + std::to_string(later);
         },
-        "-1 then 3", "3 then 3");
+        "-1 then 3", "3 then 3", true);
 }
 
 // The platform log drops a message it has no memory for; the operation's answer stays.
@@ -259,7 +266,6 @@ TEST_F(FailingAllocation, OperationsThatLogKeepTheirAnswers)
     badChecksum[16379] ^= 1;
     Sweep(
         [&](long n) {
-            Reload();
             LogLevel() = 4;
             spec->SetOTP(badChecksum.data());
             spec->GetSensorType(); // builds the table
@@ -278,7 +284,7 @@ TEST_F(FailingAllocation, OperationsThatLogKeepTheirAnswers)
             return std::to_string(spec->GetSensorIndex()) + " " + std::to_string(verdict) + " " +
                    std::to_string(e2prom) + " " + std::to_string(nullRecord) + " " + std::to_string(type);
         },
-        "-1 -1 0 -1 3", "-1 -1 0 -1 3");
+        "-1 -1 0 -1 3", "-1 -1 0 -1 3", true);
 }
 
 } // namespace

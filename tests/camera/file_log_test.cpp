@@ -40,8 +40,9 @@ extern "C" __attribute__((visibility("default"))) FILE *fopen(const char *path, 
     return real(target.c_str(), mode);
 }
 
-extern "C" __attribute__((visibility("default"))) int gettimeofday(struct timeval *__restrict tv,
-                                                                   void *__restrict tz) noexcept
+// Declared as the C library declares it: noexcept for glibc, not for musl.
+extern "C" __attribute__((visibility("default"))) int
+gettimeofday(struct timeval *__restrict tv, void *__restrict tz) noexcept(noexcept(::gettimeofday(tv, tz)))
 {
     static const auto real = Next<int (*)(struct timeval *, void *)>("gettimeofday");
     if (g_clockFails) {

@@ -15,7 +15,8 @@ std::optional<time_t> g_now; // the clock, when a test sets it
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) time_t time(time_t *out) noexcept
+// Declared as the C library declares it: noexcept for glibc, not for musl.
+extern "C" __attribute__((visibility("default"))) time_t time(time_t *out) noexcept(noexcept(::time(out)))
 {
     struct timespec real {};
     clock_gettime(CLOCK_REALTIME, &real);

@@ -12,17 +12,17 @@ using namespace camtest;
 constexpr unsigned int kEven = 0xD002BA0;
 constexpr unsigned int kOdd = 0xD002BA5;
 
-class LogConvention : public PluginTest {
-protected:
-    // One message at each of the levels error, warning and info.
-    void LogOneOfEach()
-    {
-        auto spec = Spec();
-        spec->GetOTPLength(1);
-        spec->GetSensorType();
-        spec->OemOtpSupport();
-    }
-};
+// One message at each of the levels error, warning and info.
+void LogOneOfEach(HalCamera::ISensorSpec &spec)
+{
+    spec.GetOTPLength(1);
+    spec.GetSensorType();
+    spec.OemOtpSupport();
+}
+
+using LogConvention = PluginTest;
+// The module's messages from its construction on.
+using LogConventionFromLoad = FirstLoadTest;
 
 TEST_F(LogConvention, LevelGate)
 {
@@ -40,7 +40,7 @@ TEST_F(LogConvention, LevelGate)
     for (const Case &c : cases) {
         LogLevel() = c.level;
         Logs();
-        LogOneOfEach();
+        LogOneOfEach(*Spec());
         std::vector<int> levels;
         for (const auto &log : Logs()) {
             levels.push_back(log.level);
@@ -56,12 +56,13 @@ TEST_F(LogConvention, DebugNeedsLevelFour)
     Logs();
     Unload(); // the destructor's debug line is gated off
     EXPECT_TRUE(Logs().empty());
+    if (Resident()) { // the destructor runs at exit instead
+        EXPECT_EQ(LogLinesAtExit().find("~R264KVNSpec"), std::string::npos);
+    }
 }
 
-TEST_F(LogConvention, DomainsAlternatePerSourceFileFromEven)
+TEST_F(LogConventionFromLoad, DomainsAlternatePerSourceFileFromEven)
 {
-    Unload();
-    Logs();
     Load(); // the constructor's line is the module source's first message
     auto spec = Spec();
     spec->OemOtpSupport();
@@ -98,7 +99,7 @@ TEST_F(LogConvention, LeadingArgumentsAndRenderedText)
     EXPECT_EQ(log.text, "T:" + std::to_string(ThreadId()) + " " + line + ": SetOTP input otpData is nullptr pointer\n");
 }
 
-TEST_F(LogConvention, DictionaryReferenceFindsTheFormatInTheLibraryFile)
+TEST_F(LogConventionFromLoad, DictionaryReferenceFindsTheFormatInTheLibraryFile)
 {
     ElfFile library(CAM_PLUGIN_PATH);
     ASSERT_TRUE(library.Valid());
@@ -107,11 +108,9 @@ TEST_F(LogConvention, DictionaryReferenceFindsTheFormatInTheLibraryFile)
     auto buildId = library.BuildIdWord();
     ASSERT_TRUE(buildId.has_value());
 
-    Unload();
-    Logs();
     Load();
-    LogOneOfEach();
     auto spec = Spec();
+    LogOneOfEach(*spec);
     std::vector<uint8_t> record = EmptyRecord();
     spec->SetOTP(record.data());
     spec->GetE2promStatus();
@@ -119,7 +118,8 @@ TEST_F(LogConvention, DictionaryReferenceFindsTheFormatInTheLibraryFile)
     spec.reset();
     Unload();
     auto logs = Logs();
-    ASSERT_GE(logs.size(), 7u);
+    // The destructor's line comes at the unload where the C library unloads, else at exit.
+    ASSERT_GE(logs.size(), Resident() ? 6u : 7u);
     for (const auto &log : logs) {
         EXPECT_EQ(log.dictBuildId, *buildId);
         ASSERT_LT(log.dictFormatOffset, section->size());

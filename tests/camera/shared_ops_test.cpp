@@ -13,7 +13,9 @@ bool g_mallocRefused = false;
 } // namespace
 
 extern "C" void *__real_malloc(size_t size);
-extern "C" void *__wrap_malloc(size_t size)
+// Exported: the linker binds a shared library's unversioned references (musl's symbols carry no
+// versions) to a wrapper too, and refuses a hidden one.
+extern "C" __attribute__((visibility("default"))) void *__wrap_malloc(size_t size)
 {
     return g_mallocRefused ? nullptr : __real_malloc(size);
 }

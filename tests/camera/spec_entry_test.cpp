@@ -9,6 +9,7 @@ using namespace camtest;
 using HalCamera::ISensorSpec;
 
 using SpecEntry = PluginTest;
+using FirstLoad = FirstLoadTest;
 
 TEST_F(SpecEntry, EveryHolderSharesTheOneObject)
 {
@@ -58,10 +59,8 @@ TEST_F(SpecEntry, FreshObjectAfterLoad)
     EXPECT_EQ(out, EmptyRecord());
 }
 
-TEST_F(SpecEntry, LoadAndUnloadLogTheConstructionAndDestruction)
+TEST_F(FirstLoad, LoadAndUnloadLogTheConstructionAndDestruction)
 {
-    Unload();
-    Logs();
     Load();
     auto logs = Logs();
     ASSERT_EQ(logs.size(), 1u);
@@ -71,6 +70,12 @@ TEST_F(SpecEntry, LoadAndUnloadLogTheConstructionAndDestruction)
 
     Unload();
     logs = Logs();
+    if (Resident()) {
+        // The C library keeps the library after dlclose: the module is destroyed at exit.
+        EXPECT_TRUE(logs.empty());
+        EXPECT_NE(LogLinesAtExit().find(": ~R264KVNSpec\n"), std::string::npos) << LogLinesAtExit();
+        return;
+    }
     ASSERT_EQ(logs.size(), 1u);
     EXPECT_TRUE(IsLog(logs[0], LOG_DEBUG, "R264KVNSpec", "~R264KVNSpec", "%{public}s"));
     EXPECT_EQ(logs[0].args.back(), "~R264KVNSpec");

@@ -1,21 +1,8 @@
 # Compares the defined, visible dynamic symbols of LIBRARY with EXPECTED and
 # checks that it needs the libraries of NEEDED (comma-separated) and has a build-id note.
-execute_process(COMMAND ${READELF} --dyn-syms --wide ${LIBRARY} OUTPUT_VARIABLE table RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "readelf failed on ${LIBRARY}")
-endif()
-string(REPLACE "\n" ";" rows "${table}")
-set(actual)
-foreach(row IN LISTS rows)
-  # Num: Value Size Type Bind Vis Ndx Name
-  if(row MATCHES "^ *[0-9]+: +[0-9a-f]+ +[0-9]+ +[A-Z_]+ +(GLOBAL|WEAK|UNIQUE) +(DEFAULT|PROTECTED) +([A-Z0-9]+) +([^ @]+)")
-    if(NOT CMAKE_MATCH_3 STREQUAL "UND")
-      list(APPEND actual "${CMAKE_MATCH_4}")
-    endif()
-  endif()
-endforeach()
-list(SORT actual)
-list(REMOVE_DUPLICATES actual)
+cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/dynamic_symbols.cmake)
+dynamic_symbols(${LIBRARY} EXPORTED actual)
 file(STRINGS ${EXPECTED} expected)
 list(SORT expected)
 

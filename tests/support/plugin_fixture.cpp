@@ -1,7 +1,12 @@
 #include "plugin_fixture.h"
 
+#include <dlfcn.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace camtest {
 
@@ -33,6 +38,85 @@ void PluginTest::Unload()
     getSpec = nullptr;
     getParam = nullptr;
     logLevel = nullptr;
+}
+
+void FirstLoadTest::SetUp()
+{
+    Logs();
+    ASSERT_FALSE(Resident()) << "the plug-in was loaded before in this process, and this C library keeps "
+                                "it after dlclose: run the test in a process of its own";
+}
+
+bool PluginTest::Resident()
+{
+    void *handle = dlopen(CAM_PLUGIN_PATH, RTLD_NOW | RTLD_NOLOAD);
+    if (handle == nullptr) {
+        return false;
+    }
+    dlclose(handle);
+    return true;
+}
+
+namespace {
+
+// Reads fd to its end.
+std::string ReadAll(int fd)
+{
+    std::string text;
+    char block[4096];
+    ssize_t got;
+    while ((got = read(fd, block, sizeof block)) > 0) {
+        text.append(block, static_cast<size_t>(got));
+    }
+    return text;
+}
+
+// Runs body in a forked child whose descriptor `into` is the writing end of a pipe; the child ends
+// through body. Returns what came through the pipe, or nothing when the child did not exit with 0.
+std::optional<std::string> ChildOutput(int into, const std::function<void(int)> &body)
+{
+    int fds[2];
+    if (pipe(fds) != 0) {
+        return std::nullopt;
+    }
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        dup2(fds[1], into);
+        body(into);
+    }
+    close(fds[1]);
+    std::string text = ReadAll(fds[0]);
+    close(fds[0]);
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+// The descriptor a forked copy answers on: one no test uses.
+constexpr int kAnswerFd = 63;
+
+} // namespace
+
+std::string PluginTest::LogLinesAtExit()
+{
+    auto lines = ChildOutput(STDERR_FILENO, [](int) {
+        setenv("HILOG_STDERR", "1", 1);
+        std::exit(0);
+    });
+    return lines.value_or("(the exiting child failed)");
+}
+
+std::optional<std::string> InForkedCopy(const std::function<std::string()> &body)
+{
+    return ChildOutput(kAnswerFd, [&](int fd) {
+        const std::string answer = body();
+        const bool sent = write(fd, answer.data(), answer.size()) == static_cast<ssize_t>(answer.size());
+        _exit(sent ? 0 : 1);
+    });
 }
 
 void SpecTest::SetUp()

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,11 +39,25 @@ protected:
 
     // The log calls made since the last call of this function.
     static std::vector<hilog_stub::Record> Logs() { return hilog_stub::TakeRecords(); }
+    // Whether the plug-in's file is still mapped in this process: after Unload, on a C library
+    // whose dlclose never unloads (musl), where the module keeps its state until exit.
+    static bool Resident();
+    // The plug-in's log lines of this process's exit, as HILOG_STDERR shows them: a child forked
+    // from here exits, running the destructors that a library kept after dlclose runs then.
+    static std::string LogLinesAtExit();
 
     std::optional<camtool::Plugin> plugin;
     GetSpecFn getSpec = nullptr;
     GetParamFn getParam = nullptr;
     int32_t *logLevel = nullptr;
+};
+
+// A test of the module's first load: it starts with no plug-in in the process, so its Load()
+// constructs the module afresh whether or not the C library unloads on dlclose. Where it does
+// not, that holds for a test run in a process of its own, as ctest runs every test.
+class FirstLoadTest : public PluginTest {
+protected:
+    void SetUp() override;
 };
 
 // A loaded plug-in and a reference to its sensor specification; the log is
@@ -69,6 +84,11 @@ std::vector<uint8_t> EmptyRecord();
 std::vector<uint8_t> ValidRecord();
 // Stores the big-endian checksum of bytes 0-16378 into bytes 16379-16380.
 void SealRecord(std::vector<uint8_t> &record);
+
+// Runs body in a child forked from this process and returns what it returned: each run meets the
+// module as it is now, however the one before changed it, which reloading gives only where
+// dlclose unloads. An empty optional when the child did not end normally.
+std::optional<std::string> InForkedCopy(const std::function<std::string()> &body);
 
 // Kernel id of the calling thread.
 unsigned int ThreadId();

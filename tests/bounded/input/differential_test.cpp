@@ -1,10 +1,17 @@
 /* Differential check against the C library's sscanf and fscanf on generated formats and inputs,
  * restricted to where the two sets of rules coincide: integers that fit their destination,
  * strings and sets with ample room, %c, %n, literals, white space and plain decimal floats.
- * Not here: %% (a mismatch is a format error for ours) and suppression (it counts as done). */
+ * Not here: %% (a mismatch is a format error for ours) and suppression (it counts as done).
+ * Three answers are the C library's own, probed once (glibc shares ours, musl does not): a number
+ * too large for its destination, which another directive's text can be (ours gives the limit), an
+ * exponent mark without digits ("3e": ours reads 3) and a %Nc that the end of the input cuts short
+ * (ours counts it). Where the platform departs, inputs with more than 18 digits or 8 hexadecimal
+ * digits in a row or such a mark are drawn again, and %c reads one character. */
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -56,6 +63,62 @@ constexpr const char *kSets[] = {"[a-m]", "[^ ,;\t]", "[0-9a-d]", "[]a-c]", "[a-
 constexpr const char *kLiterals[] = {",", ";", "=", "ab", "-"};
 constexpr const char *kSeparatorFormats[] = {" ", "\t", "  "};
 
+/* Whether the platform stores the limit for a number past its destination, as ours does. */
+bool PlatformSaturates()
+{
+    static const bool saturates = [] {
+        long long wide = 0;
+        unsigned narrow = 0;
+        return std::sscanf("99999999999999999999 123456789", "%lld %x", &wide, &narrow) == 2 && wide == LLONG_MAX &&
+               narrow == UINT_MAX;
+    }();
+    return saturates;
+}
+
+/* Whether the platform reads "3e" as 3, as ours does. */
+bool PlatformTakesBareExponent()
+{
+    static const bool takes = [] {
+        double value = 0;
+        return std::sscanf("3e", "%lf", &value) == 1 && value == 3;
+    }();
+    return takes;
+}
+
+/* Whether an input keeps to what the platform answers as ours does. */
+bool InCommonGround(const std::string &input)
+{
+    size_t run = 0;
+    size_t hexRun = 0;
+    for (size_t i = 0; i < input.size(); ++i) {
+        const bool digit = input[i] >= '0' && input[i] <= '9';
+        run = digit ? run + 1 : 0;
+        hexRun = std::isxdigit(static_cast<unsigned char>(input[i])) != 0 ? hexRun + 1 : 0;
+        if ((run > 18 || hexRun > 8) && !PlatformSaturates()) {
+            return false;
+        }
+        const bool mark = (input[i] == 'e' || input[i] == 'E') && i > 0 && input[i - 1] >= '0' && input[i - 1] <= '9';
+        size_t next = i + 1;
+        if (mark && next < input.size() && (input[next] == '+' || input[next] == '-')) {
+            ++next;
+        }
+        if (mark && (next == input.size() || input[next] < '0' || input[next] > '9') && !PlatformTakesBareExponent()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+/* Whether the platform counts a %Nc that the end of the input cuts short, as ours does. */
+bool PlatformCountsShortChars()
+{
+    static const bool counts = [] {
+        char chars[4];
+        return std::sscanf("ab", "%3c", chars) == 1;
+    }();
+    return counts;
+}
+
 /* Builds formats piece by piece; each piece draws an input that matches it, and some inputs
  * are damaged by one character. */
 class Generator {
@@ -63,6 +126,29 @@ public:
     explicit Generator(unsigned seed) : rng_(seed) {}
 
     Case Next()
+    {
+        Case c = Draw();
+        while (!InCommonGround(c.input)) {
+            c = Draw();
+        }
+        return c;
+    }
+
+    /* Several records of one format, for reading a file call after call. */
+    Case NextFileCase()
+    {
+        Case c = Next();
+        const int records = Pick(2, 6);
+        for (int i = 1; i < records; ++i) {
+            const std::string record = InputFor(c);
+            if (InCommonGround(c.input + "\n" + record)) {
+                c.input += "\n" + record;
+            }
+        }
+        return c;
+    }
+
+    Case Draw()
     {
         Case c;
         const int pieces = Pick(1, 6);
@@ -73,17 +159,6 @@ public:
             c.format += piece.format;
         }
         c.input = InputFor(c);
-        return c;
-    }
-
-    /* Several records of one format, for reading a file call after call. */
-    Case NextFileCase()
-    {
-        Case c = Next();
-        const int records = Pick(2, 6);
-        for (int i = 1; i < records; ++i) {
-            c.input += "\n" + InputFor(c);
-        }
         return c;
     }
 
@@ -175,7 +250,8 @@ private:
             break;
         }
         case 5: {
-            const int width = Pick(1, 5);
+            /* A wider %c may be cut short by the end of the input, where the platform may depart. */
+            const int width = PlatformCountsShortChars() ? Pick(1, 5) : 1;
             Push(c, PieceKind::kChars, 0, width, width == 1 && Chance(50) ? "%c" : "%" + std::to_string(width) + "c");
             break;
         }

@@ -424,7 +424,15 @@ TEST(StandardInput, GetsRefusesUnusableDestinations)
                             char dest[8] = "keep";
                             char line[8];
                             CHILD_CHECK(fgets(line, 8, stdin) != nullptr);
-                            stdin = nullptr;
+                            /* glibc lets a program replace its standard input, musl's is a constant:
+                             * where it can be null gets_s refuses it, else the drained stream
+                             * gives no line. Either way the destination is kept. */
+                            const auto clear = [](auto &stream) {
+                                if constexpr (requires { stream = nullptr; }) {
+                                    stream = nullptr;
+                                }
+                            };
+                            clear(stdin);
                             CHILD_CHECK(gets_s(dest, 8) == nullptr && strcmp(dest, "keep") == 0);
                             return 0;
                         }),

@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cstring>
 #include <cwchar>
+#include <cwctype>
 #include <string>
 
 #include "bounded/bounded.h"
@@ -157,8 +158,10 @@ TEST_F(WideEngine, WhiteSpaceFollowsTheLocaleButStringsEndOnlyAtTheSixCharacters
     EXPECT_EQ(std::wstring(wbuf), L"ab\u3000cd");
     Use("C");
     x = 0;
-    EXPECT_EQ(swscanf_s(L"\u3000 5", L"%d", &x), 0);
-    EXPECT_EQ(x, 0);
+    /* Whether U+3000 is white space in the C locale is the C library's answer: glibc's no, musl's yes. */
+    const bool space = iswspace(0x3000) != 0;
+    EXPECT_EQ(swscanf_s(L"\u3000 5", L"%d", &x), space ? 1 : 0);
+    EXPECT_EQ(x, space ? 5 : 0);
 }
 
 TEST_F(WideEngine, CharactersAboveTheByteRangeAreNoDigits)

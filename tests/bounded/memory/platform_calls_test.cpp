@@ -19,19 +19,21 @@ void *__real_memcpy(void *dest, const void *src, size_t count);
 void *__real_memmove(void *dest, const void *src, size_t count);
 void *__real_memset(void *dest, int fill, size_t count);
 
-void *__wrap_memcpy(void *dest, const void *src, size_t count)
+// Exported: the linker binds a shared library's unversioned references (musl's symbols carry no
+// versions) to a wrapper too, and refuses a hidden one.
+__attribute__((visibility("default"))) void *__wrap_memcpy(void *dest, const void *src, size_t count)
 {
     ++gPlatformCalls;
     return __real_memcpy(dest, src, count);
 }
 
-void *__wrap_memmove(void *dest, const void *src, size_t count)
+__attribute__((visibility("default"))) void *__wrap_memmove(void *dest, const void *src, size_t count)
 {
     ++gPlatformCalls;
     return __real_memmove(dest, src, count);
 }
 
-void *__wrap_memset(void *dest, int fill, size_t count)
+__attribute__((visibility("default"))) void *__wrap_memset(void *dest, int fill, size_t count)
 {
     ++gPlatformCalls;
     return __real_memset(dest, fill, count);

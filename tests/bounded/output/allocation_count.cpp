@@ -20,7 +20,9 @@ struct Log {
 extern "C" void *__real_malloc(size_t size);
 extern "C" void __real_free(void *block);
 
-extern "C" void *__wrap_malloc(size_t size)
+// Exported: the linker binds a shared library's unversioned references (musl's symbols carry no
+// versions) to a wrapper too, and refuses a hidden one.
+extern "C" __attribute__((visibility("default"))) void *__wrap_malloc(size_t size)
 {
     if (g_log.active) {
         if (g_log.count < kMaxRecorded) {
@@ -34,7 +36,7 @@ extern "C" void *__wrap_malloc(size_t size)
     return __real_malloc(size);
 }
 
-extern "C" void __wrap_free(void *block)
+extern "C" __attribute__((visibility("default"))) void __wrap_free(void *block)
 {
     if (g_log.active && block != nullptr) {
         ++g_log.frees;

@@ -7,7 +7,15 @@
  *  - flags after the width, %n, and the letters I, I32, I64, w, N, C and S, which are ours alone or mean
  *    something else to the platform;
  *  - the platform's wide %c takes a narrow character, ours a wide one: only ASCII values are generated;
- *  - the platform's swprintf gives no text when it cuts, so wide texts are compared only when they fit. */
+ *  - the platform's swprintf gives no text when it cuts, so wide texts are compared only when they fit.
+ *
+ * Where the C library answering here departs further from our rules, a probe finds it once and the
+ * generator fits (glibc shares all of these, musl none):
+ *  - the length spellings q, Z and L on integers: the platform is asked for ll, z and ll instead;
+ *  - a null %p printed "(nil)": elsewhere only non-null pointers are drawn;
+ *  - %lc and %ls under the '0' flag (undefined in C) padded with spaces: elsewhere no '0' on %c and %s;
+ *  - %p printed at all: elsewhere no %p is drawn;
+ *  - %c and %p padded to their width: elsewhere %c and %p get no width. */
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -50,7 +58,60 @@ struct Directive {
     std::vector<int> stars;
     Kind kind;
     std::string length;
+    std::string platformText; /* the same directive as the platform spells it */
 };
+
+/* The departures from our rules that the platform answering a comparison shows, probed once. */
+struct Platform {
+    bool gnuLengths;
+    bool nilPointer;
+    bool pointers;
+    bool zeroFlagPadsWideText;
+    bool widthOnCharAndPointer;
+};
+
+/* The platform's text for a format held in a variable, which the compiler's format check leaves
+ * alone: these probes ask for what it would call wrong. */
+template <typename... Args> std::string NarrowText(const char *format, Args... args)
+{
+    char text[64];
+    return std::snprintf(text, sizeof text, format, args...) >= 0 ? text : "(refused)";
+}
+
+template <typename... Args> std::wstring WideText(const wchar_t *format, Args... args)
+{
+    wchar_t text[64];
+    return std::swprintf(text, 64, format, args...) >= 0 ? text : L"(refused)";
+}
+
+const Platform &NarrowPlatform()
+{
+    static const Platform platform{NarrowText("%qd%Zd%Ld", 1LL, size_t{2}, 3LL) == "123",
+                                   NarrowText("%p", nullptr) == "(nil)",
+                                   NarrowText("%p", reinterpret_cast<void *>(1)) == "0x1",
+                                   NarrowText("%03lc%03ls", static_cast<wint_t>('a'), L"b") == "  a  b",
+                                   NarrowText("%3c%20p", 'a', reinterpret_cast<void *>(1)).size() == 23};
+    return platform;
+}
+
+const Platform &WidePlatform()
+{
+    static const Platform platform{WideText(L"%qd%Zd%Ld", 1LL, size_t{2}, 3LL) == L"123",
+                                   WideText(L"%p", nullptr) == L"(nil)",
+                                   WideText(L"%p", reinterpret_cast<void *>(1)) == L"0x1",
+                                   WideText(L"%03lc%03ls", static_cast<wint_t>('a'), L"b") == L"  a  b",
+                                   WideText(L"%3c%20p", 'a', reinterpret_cast<void *>(1)).size() == 23};
+    return platform;
+}
+
+/* A length of ours as a platform without the GNU spellings writes it. */
+std::string StandardLength(const std::string &length, Kind kind)
+{
+    if (length == "q" || (length == "L" && kind != Kind::Float)) {
+        return "ll";
+    }
+    return length == "Z" ? "z" : length;
+}
 
 Kind KindOf(char conversion)
 {
@@ -88,23 +149,29 @@ std::string LiteralText(Random &random)
     return text;
 }
 
-Directive MakeDirective(Random &random)
+Directive MakeDirective(Random &random, const Platform &platform)
 {
     static const char conversions[] = {'d', 'i', 'u', 'o', 'x', 'X', 'c', 's', 'p', 'e', 'E', 'f', 'F', 'g', 'G'};
     static const char *const intLengths[] = {"", "", "", "hh", "h", "l", "ll", "j", "z", "t", "L", "q", "Z"};
     static const char *const floatLengths[] = {"", "", "l", "L"};
     static const char *const textLengths[] = {"", "l"};
     char conversion = random.Pick(conversions);
-    Directive d{"%", {}, KindOf(conversion), ""};
+    while (conversion == 'p' && !platform.pointers) {
+        conversion = random.Pick(conversions);
+    }
+    Directive d{"%", {}, KindOf(conversion), "", ""};
     for (int n = random.Below(4); n > 0; --n) {
         char flag = random.Pick({'-', '+', ' ', '#', '0'});
-        bool allowed = (flag != '#' || d.kind == Kind::UnsignedInt || d.kind == Kind::Float) &&
-                       (d.kind != Kind::Pointer || (flag != '+' && flag != ' '));
+        bool allowed =
+            (flag != '#' || d.kind == Kind::UnsignedInt || d.kind == Kind::Float) &&
+            (d.kind != Kind::Pointer || (flag != '+' && flag != ' ')) &&
+            (flag != '0' || (d.kind != Kind::Char && d.kind != Kind::String) || platform.zeroFlagPadsWideText);
         if (allowed) {
             d.text += flag;
         }
     }
-    switch (random.Below(3)) {
+    const bool widthAllowed = platform.widthOnCharAndPointer || (d.kind != Kind::Char && d.kind != Kind::Pointer);
+    switch (widthAllowed ? random.Below(3) : 0) {
     case 1:
         d.text += std::to_string(random.Between(1, 30));
         break;
@@ -146,6 +213,7 @@ Directive MakeDirective(Random &random)
     case Kind::Pointer:
         break;
     }
+    d.platformText = d.text + (platform.gnuLengths ? d.length : StandardLength(d.length, d.kind)) + conversion;
     d.text += d.length;
     d.text += conversion;
     return d;
@@ -168,7 +236,7 @@ template <typename Value, typename Fn> void WithStars(const std::vector<int> &st
 }
 
 /* Calls fn with one value of the type the directive takes. */
-template <typename Fn> void WithValue(Random &random, const Directive &d, Fn &&fn)
+template <typename Fn> void WithValue(Random &random, const Directive &d, const Platform &platform, Fn &&fn)
 {
     static const long long ints[] = {0, 1, -1, 7, 255, 256, 65535, 65536, INT32_MAX, INT32_MIN, INT64_MAX, INT64_MIN};
     static const double doubles[] = {0.0,      -0.0,     1.5,       -2.5, 0.1,     1e-300,  1e300, 123.456, 999999.95,
@@ -207,7 +275,11 @@ template <typename Fn> void WithValue(Random &random, const Directive &d, Fn &&f
         break;
     }
     case Kind::Pointer:
-        WithStars(d.stars, random.OneIn(4) ? nullptr : reinterpret_cast<void *>(random.Next() >> random.Below(64)), fn);
+        WithStars(d.stars,
+                  random.OneIn(4) && platform.nilPointer
+                      ? nullptr
+                      : reinterpret_cast<void *>((random.Next() >> random.Below(64)) | 1),
+                  fn);
         break;
     case Kind::Float: {
         double value = random.OneIn(2) ? random.Pick(doubles)
@@ -232,12 +304,15 @@ TEST(OutputDifferential, NarrowEngineMatchesThePlatform)
     Random random(20240611);
     static const size_t capacities[] = {1, 2, 3, 7, 16, 40, 4096};
     for (int i = 0; i < 20000; ++i) {
-        Directive d = MakeDirective(random);
-        std::string format = LiteralText(random) + d.text + LiteralText(random);
+        Directive d = MakeDirective(random, NarrowPlatform());
+        const std::string before = LiteralText(random);
+        const std::string after = LiteralText(random);
+        std::string format = before + d.text + after;
+        const std::string platformFormat = before + d.platformText + after;
         size_t capacity = random.Pick(capacities);
-        WithValue(random, d, [&](auto... args) {
+        WithValue(random, d, NarrowPlatform(), [&](auto... args) {
             std::vector<char> platform(capacity);
-            int full = std::snprintf(platform.data(), capacity, format.c_str(), args...);
+            int full = std::snprintf(platform.data(), capacity, platformFormat.c_str(), args...);
             ASSERT_GE(full, 0) << format;
             Outcome<char> expected =
                 static_cast<size_t>(full) < capacity ? Done(platform.data()) : Cut(platform.data());
@@ -251,12 +326,15 @@ TEST(OutputDifferential, WideEngineMatchesThePlatform)
 {
     Random random(77);
     for (int i = 0; i < 5000; ++i) {
-        Directive d = MakeDirective(random);
-        std::wstring format = Widen(LiteralText(random) + d.text + LiteralText(random));
-        WithValue(random, d, [&](auto... args) {
+        Directive d = MakeDirective(random, WidePlatform());
+        const std::string before = LiteralText(random);
+        const std::string after = LiteralText(random);
+        std::wstring format = Widen(before + d.text + after);
+        const std::wstring platformFormat = Widen(before + d.platformText + after);
+        WithValue(random, d, WidePlatform(), [&](auto... args) {
             wchar_t platform[4096];
-            int full = std::swprintf(platform, 4096, format.c_str(), args...);
-            ASSERT_GE(full, 0);
+            int full = std::swprintf(platform, 4096, platformFormat.c_str(), args...);
+            ASSERT_GE(full, 0) << std::string(platformFormat.begin(), platformFormat.end());
             ASSERT_EQ(Wide(4096, format.c_str(), args...), Done(platform))
                 << "format '" << std::string(format.begin(), format.end()) << "'";
         });
