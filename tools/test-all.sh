@@ -45,9 +45,15 @@ for name in "${builds[@]}"; do
   start=$SECONDS
   echo "== build $name"
   fresh=()
-  # A tree configured from another source folder (the musl trees once were) starts afresh.
-  if [[ -f $dir/CMakeCache.txt ]] && ! grep -qxF "CMAKE_HOME_DIRECTORY:INTERNAL=$(pwd -P)" "$dir/CMakeCache.txt"; then
-    fresh=(--fresh)
+  # A tree configured from another source folder (the musl trees once were), or with a toolchain
+  # file that is gone (the device build's once was another), starts afresh.
+  if [[ -f $dir/CMakeCache.txt ]]; then
+    # The toolchain file the tree was first configured with is the one CMakeSystem.cmake includes.
+    toolchain=$(sed -nE 's/^include\("(.*)"\)$/\1/p' "$dir"/CMakeFiles/*/CMakeSystem.cmake 2>/dev/null | head -n 1)
+    if ! grep -qxF "CMAKE_HOME_DIRECTORY:INTERNAL=$(pwd -P)" "$dir/CMakeCache.txt" ||
+      [[ -n $toolchain && ! -f $toolchain ]]; then
+      fresh=(--fresh)
+    fi
   fi
   cmake --preset "$name" "${fresh[@]}" >"$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; exit 1; }
   cmake --build --preset "$name" -j "$jobs"
