@@ -6,13 +6,20 @@
 
 #include "common/checks.h"
 #include "common/text_traits.h"
+#include "string_length.h"
 
 namespace bounded::string {
 
 // Returned by the shared checks when the call may go on; never a result code.
 inline constexpr int kSecContinue = -1;
 
-// The number of characters before the first zero among the first bound characters of s.
+// The number of characters before the first zero among the first bound characters of s: narrow
+// strings by the aligned block scan, wide ones by the platform.
+inline size_t SecLength(const char *s, size_t bound)
+{
+    return SecScanLength(s, bound);
+}
+
 template <typename Char> size_t SecLength(const Char *s, size_t bound)
 {
     return TextTraits<Char>::Length(s, bound);
