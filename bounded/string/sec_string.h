@@ -13,16 +13,23 @@ namespace bounded::string {
 // Returned by the shared checks when the call may go on; never a result code.
 inline constexpr int kSecContinue = -1;
 
-// The number of characters before the first zero among the first bound characters of s: narrow
-// strings by the aligned block scan, wide ones by the platform.
-inline size_t SecLength(const char *s, size_t bound)
+// The number of characters before the first zero among the first bound characters of s.
+template <typename Char> size_t SecLength(const Char *s, size_t bound)
+{
+    return TextTraits<Char>::Length(s, bound);
+}
+
+// The same for the source of a copy: narrow by the aligned block scan, wide by the platform. The
+// appends keep the platform's, which measured faster on a destination whose zero the caller has
+// just stored.
+inline size_t SecSourceLength(const char *s, size_t bound)
 {
     return SecScanLength(s, bound);
 }
 
-template <typename Char> size_t SecLength(const Char *s, size_t bound)
+template <typename Char> size_t SecSourceLength(const Char *s, size_t bound)
 {
-    return TextTraits<Char>::Length(s, bound);
+    return SecLength(s, bound);
 }
 
 // The first checks of every copy and append: size, dest, then src (which empties dest).
