@@ -88,7 +88,7 @@ const bool kRegistered = [] {
     // The same directive after text: the engine's own float path.
     COMPARE_FORMAT("snprintf_s t=%.3f", 7, "t={:.3f}", "t=%.3f", 3.14159265);
     COMPARE_FORMAT("snprintf_s %g", 7, "{:g}", "%g", 3.14159265);
-    COMPARE_FORMAT("snprintf_s %e", 12, "{:e}", "%e", 6.02214076e23);
+    COMPARE_FORMAT("snprintf_s %e", 12, "{:e}", "%e", 3.14159265);
     COMPARE_FORMAT("snprintf_s %p", 14, "{}", "%p", kPointer);
     return true;
 }();

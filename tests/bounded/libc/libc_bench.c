@@ -270,7 +270,7 @@ static const struct print_case print_d = {"%d", 1, 1234567};
 static const struct print_case print_f3 = {"%.3f", 0, 3.14159265};
 static const struct print_case print_t_f3 = {"t=%.3f", 0, 3.14159265};
 static const struct print_case print_g = {"%g", 0, 3.14159265};
-static const struct print_case print_e = {"%e", 0, 6.02214076e23};
+static const struct print_case print_e = {"%e", 0, 3.14159265};
 static const struct scan_case scan_d = {"1234567", "%d", 1};
 static const struct scan_case scan_lf = {"3.14159265358979", "%lf", 0};
 static struct file_case narrow_file;
