@@ -2,6 +2,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <system_error>
 
@@ -81,14 +82,33 @@ void CompareScan(const char *subject, const char *input, int expected, Ours ours
 
 constexpr int kFileIntegers = 100000;
 
+// One integer of a file and its line end: as text (through the stream's narrow or wide side, which
+// orients it for the reader), or as the 4-byte units fwscanf_s reads.
+void WriteText(FILE *file, int value)
+{
+    std::fprintf(file, "%d\n", value);
+}
+
+void WriteWideText(FILE *file, int value)
+{
+    std::fwprintf(file, L"%d\n", value);
+}
+
+void WriteUnits(FILE *file, int value)
+{
+    wchar_t units[16];
+    const int count = std::swprintf(units, 16, L"%d\n", value);
+    std::fwrite(units, sizeof units[0], static_cast<size_t>(count), file);
+}
+
 // Reads kFileIntegers integers from a file, one call each; the file is rewound every iteration.
-template <typename Scan> void AddFileRow(const char *impl, Scan scan)
+template <typename Scan> void AddFileRow(const char *subject, const char *impl, void (*write)(FILE *, int), Scan scan)
 {
     const int64_t sizes[] = {kFileIntegers};
-    bench::AddRows("fscanf_s(%d)", impl, sizes, [scan](benchmark::State &state) {
+    bench::AddRows(subject, impl, sizes, [scan, write](benchmark::State &state) {
         FILE *file = tmpfile();
         for (int i = 0; i < kFileIntegers; ++i) {
-            std::fprintf(file, "%d\n", i * 37 - 500000);
+            write(file, i * 37 - 500000);
         }
         for (auto _ : state) {
             rewind(file);
@@ -146,8 +166,14 @@ const bool kRegistered = [] {
         return ec == std::errc() && next != in ? 1 : 0;
     });
 
-    AddFileRow(bench::kOurs, [](FILE *file, int *value) { return fscanf_s(file, "%d", value); });
-    AddFileRow("glibc", [](FILE *file, int *value) { return fscanf(file, "%d", value); });
+    AddFileRow("fscanf_s(%d)", bench::kOurs, WriteText,
+               [](FILE *file, int *value) { return fscanf_s(file, "%d", value); });
+    AddFileRow("fscanf_s(%d)", "glibc", WriteText, [](FILE *file, int *value) { return fscanf(file, "%d", value); });
+    // Each wide reader in its own file format: ours reads units, glibc's fwscanf multibyte text.
+    AddFileRow("fwscanf_s(%d)", bench::kOurs, WriteUnits,
+               [](FILE *file, int *value) { return fwscanf_s(file, L"%d", value); });
+    AddFileRow("fwscanf_s(%d)", "glibc", WriteWideText,
+               [](FILE *file, int *value) { return std::fwscanf(file, L"%d", value); });
     return true;
 }();
 

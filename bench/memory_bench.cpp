@@ -1,8 +1,8 @@
 // The memory functions beside glibc (the physical limit) and the Safe C Library.
 #include <cstring>
 #include <cwchar>
+#include <span>
 #include <type_traits>
-#include <vector>
 
 #include "bounded/bounded.h"
 #include "buffers.h"
@@ -14,15 +14,26 @@ namespace {
 using bench::kSafecUnknownSize;
 
 constexpr int64_t kSizes[] = {8, 16, 64, 256, 4096, 65536}; // bytes
+constexpr int64_t kSmallSizes[] = {8, 13, 16, 31, 64};      // bytes, the rows at odd addresses
+
+// Where the rows named @odd put their ends: odd, and apart by two, so neither end is word-aligned.
+struct Placement {
+    size_t destShift;
+    size_t srcShift;
+};
+constexpr Placement kAligned{0, 0};
+constexpr Placement kOdd{1, 3};
 
 // copy(dest, destSize, src, count), sizes and counts in Units; the row's size is in bytes.
-template <typename Unit, typename Copy> void AddCopyRows(const char *subject, const char *impl, Copy copy)
+template <typename Unit, typename Copy>
+void AddCopyRows(const char *subject, const char *impl, Copy copy, std::span<const int64_t> sizes = kSizes,
+                 Placement at = kAligned)
 {
-    bench::AddRows(subject, impl, kSizes, [copy](benchmark::State &state) {
+    bench::AddRows(subject, impl, sizes, [copy, at](benchmark::State &state) {
         size_t count = static_cast<size_t>(state.range(0)) / sizeof(Unit);
         bench::Buffers buffers = bench::SharedBuffers(static_cast<size_t>(state.range(0)));
-        auto *src = reinterpret_cast<Unit *>(buffers.src);
-        auto *dest = reinterpret_cast<Unit *>(buffers.dest);
+        auto *src = reinterpret_cast<Unit *>(buffers.src + at.srcShift);
+        auto *dest = reinterpret_cast<Unit *>(buffers.dest + at.destShift);
         for (auto _ : state) {
             benchmark::DoNotOptimize(copy(dest, count, src, count));
             benchmark::ClobberMemory();
@@ -47,30 +58,43 @@ void CompareCopy(const char *subject, Ours ours, const char *plainName, Plain pl
     }
 }
 
-// Fills with 0, the commonest fill, which the size-specialised forms store in whole words.
-template <typename Fill> void AddFillRows(const char *subject, const char *impl, Fill fill)
+// The fill of the aligned rows is 0, the commonest; the @odd rows fill with 0x41 at dest + 1.
+struct FillRow {
+    std::span<const int64_t> sizes;
+    int value;
+    size_t shift;
+};
+constexpr FillRow kZeroFill{kSizes, 0, 0};
+constexpr FillRow kOddFill{kSmallSizes, 0x41, 1};
+
+template <typename Fill> void AddFillRows(const char *subject, const char *impl, Fill fill, FillRow row)
 {
-    bench::AddRows(subject, impl, kSizes, [fill](benchmark::State &state) {
+    bench::AddRows(subject, impl, row.sizes, [fill, row](benchmark::State &state) {
         size_t count = static_cast<size_t>(state.range(0));
-        std::vector<unsigned char> dest(count, 1);
+        unsigned char *dest = bench::SharedBuffers(count).dest + row.shift;
+        std::memset(dest, 1, count);
         for (auto _ : state) {
-            benchmark::DoNotOptimize(fill(dest.data(), count, 0, count));
+            benchmark::DoNotOptimize(fill(dest, count, row.value, count));
             benchmark::ClobberMemory();
         }
         state.SetBytesProcessed(state.iterations() * state.range(0));
     });
 }
 
-template <typename Ours> void CompareFill(const char *subject, Ours ours)
+template <typename Ours> void CompareFill(const char *subject, Ours ours, FillRow row = kZeroFill)
 {
     using SafecFill = int (*)(void *, size_t, int, size_t, size_t);
-    AddFillRows(subject, bench::kOurs, ours);
-    AddFillRows(subject, "glibc-memset",
-                [](void *dest, size_t, int fill, size_t count) { return std::memset(dest, fill, count); });
+    AddFillRows(subject, bench::kOurs, ours, row);
+    AddFillRows(
+        subject, "glibc-memset",
+        [](void *dest, size_t, int fill, size_t count) { return std::memset(dest, fill, count); }, row);
     if (auto safec = bench::Safec().find<SafecFill>("_memset_s_chk")) {
-        AddFillRows(subject, "safec", [safec](void *dest, size_t destSize, int fill, size_t count) {
-            return safec(dest, destSize, fill, count, kSafecUnknownSize);
-        });
+        AddFillRows(
+            subject, "safec",
+            [safec](void *dest, size_t destSize, int fill, size_t count) {
+                return safec(dest, destSize, fill, count, kSafecUnknownSize);
+            },
+            row);
     }
 }
 
@@ -88,6 +112,13 @@ constexpr auto kWmemcpy = [](wchar_t *dest, size_t, const wchar_t *src, size_t c
 constexpr auto kWmemmove = [](wchar_t *dest, size_t, const wchar_t *src, size_t count) {
     return std::wmemmove(dest, src, count);
 };
+
+// The size-specialised copies at odd addresses beside glibc's memcpy at the same addresses.
+template <typename Ours> void CompareOddCopy(const char *subject, Ours ours)
+{
+    AddCopyRows<unsigned char>(subject, bench::kOurs, ours, kSmallSizes, kOdd);
+    AddCopyRows<unsigned char>(subject, "glibc-memcpy", kMemcpy, kSmallSizes, kOdd);
+}
 
 // Through the header's inline path: the calls below are the macros, not the exported functions.
 constexpr auto kInlineMemcpy = [](void *dest, size_t destSize, const void *src, size_t count) {
@@ -113,6 +144,10 @@ const bool kRegistered = [] {
     CompareFill("memset_s-inline", kInlineMemset);
     CompareFill("memset_sOptAsm", kOur<memset_sOptAsm>);
     CompareFill("memset_sOptTc", kOur<memset_sOptTc>);
+    CompareOddCopy("memcpy_sOptAsm@odd", kOur<memcpy_sOptAsm>);
+    CompareOddCopy("memcpy_sOptTc@odd", kOur<memcpy_sOptTc>);
+    CompareFill("memset_sOptAsm@odd", kOur<memset_sOptAsm>, kOddFill);
+    CompareFill("memset_sOptTc@odd", kOur<memset_sOptTc>, kOddFill);
     return true;
 }();
 

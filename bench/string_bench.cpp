@@ -51,14 +51,19 @@ template <typename Char> std::vector<Char> Source(size_t length)
     return text;
 }
 
+// The rows named @odd put src at +1 and dest at +3 bytes, so neither is word-aligned.
+constexpr size_t kOddSrc = 1;
+constexpr size_t kOddDest = 3;
+
 // call(dest, kCapacity, src, length); an append finds kPrefix characters in dest every time.
-template <typename Char, bool append, typename Call> void AddCopyRows(const char *subject, const char *impl, Call call)
+template <typename Char, bool append, typename Call>
+void AddCopyRows(const char *subject, const char *impl, Call call, bool odd = false)
 {
-    bench::AddRows(subject, impl, kLengths, [call](benchmark::State &state) {
+    bench::AddRows(subject, impl, kLengths, [call, odd](benchmark::State &state) {
         size_t length = static_cast<size_t>(state.range(0));
         bench::Buffers buffers = bench::SharedBuffers(kCapacity * sizeof(Char));
-        auto *src = reinterpret_cast<Char *>(buffers.src);
-        auto *dest = reinterpret_cast<Char *>(buffers.dest);
+        auto *src = reinterpret_cast<Char *>(buffers.src + (odd ? kOddSrc : 0));
+        auto *dest = reinterpret_cast<Char *>(buffers.dest + (odd ? kOddDest : 0));
         std::vector<Char> text = Source<Char>(length);
         std::copy(text.begin(), text.end(), src);
         std::fill(dest, dest + kCapacity, Char{'p'});
@@ -142,6 +147,13 @@ void CompareCopy(const char *subject, OursCall ours, const char *plainName, Plai
     }
 }
 
+// The peer of the copies: the length, then a copy of the string and its zero.
+template <typename Char> int PlainCopy(Char *d, size_t, const Char *s, size_t)
+{
+    Plain<Char>::Copy(d, s, Plain<Char>::Length(s) + 1);
+    return 0;
+}
+
 template <typename Char> void CompareCopies(const Subjects<Char> &names)
 {
     using P = Plain<Char>;
@@ -150,11 +162,7 @@ template <typename Char> void CompareCopies(const Subjects<Char> &names)
 
     CompareCopy<Char, false, SafecCopy>(
         names.copy, [](Char *d, size_t n, const Char *s, size_t c) { return Ours::Copy(d, n, s, c); }, "glibc-len+copy",
-        [](Char *d, size_t, const Char *s, size_t) {
-            P::Copy(d, s, P::Length(s) + 1);
-            return 0;
-        },
-        kSafecUncounted);
+        PlainCopy<Char>, kSafecUncounted);
     CompareCopy<Char, false, SafecCopyN>(
         names.copyN, [](Char *d, size_t n, const Char *s, size_t c) { return Ours::CopyN(d, n, s, c); },
         "glibc-nlen+copy",
@@ -221,8 +229,18 @@ template <typename Char> void CompareTokens(const char *subject)
     }
 }
 
+// strcpy_s at odd addresses beside glibc's strlen and memcpy at the same addresses.
+void CompareOddStrcpy()
+{
+    AddCopyRows<char, false>(
+        "strcpy_s@odd", bench::kOurs, [](char *d, size_t n, const char *s, size_t c) { return Ours::Copy(d, n, s, c); },
+        true);
+    AddCopyRows<char, false>("strcpy_s@odd", "glibc-len+copy", PlainCopy<char>, true);
+}
+
 const bool kRegistered = [] {
     CompareCopies<char>({"strcpy_s", "strncpy_s", "strcat_s", "strncat_s"});
+    CompareOddStrcpy();
     CompareTokens<char>("strtok_s");
     CompareCopies<wchar_t>({"wcscpy_s", "wcsncpy_s", "wcscat_s", "wcsncat_s"});
     CompareTokens<wchar_t>("wcstok_s");

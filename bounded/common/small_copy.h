@@ -1,10 +1,10 @@
 // Inline copies and fills of small counts for the memory and string families, written so that no
 // build turns them into a call to the platform's memcpy or memset. SecCopySmall copies 1 to
-// kSecCopyInlineMax bytes between regions that do not overlap (whole words when both ends are
-// 8-byte aligned, else bytes in ascending order); SecFillSmall fills 0 to kSecFillInlineMax bytes
-// (whole words for the fills 0 and 255 on an 8-byte aligned destination, else bytes). Both are
-// forced inline, so the jump table on the count sits in the caller. Include as
-// "common/small_copy.h"; namespace bounded.
+// kSecCopyInlineMax bytes between regions that do not overlap; SecFillSmall fills 0 to
+// kSecFillInlineMax bytes with any fill value. Both move whole words at any alignment: a memcpy
+// of a constant width is one unaligned load or store on both architectures, so an odd address
+// costs what an aligned one does. Both are forced inline, so the jump table on the count sits in
+// the caller. Include as "common/small_copy.h"; namespace bounded.
 #ifndef BOUNDED_COMMON_SMALL_COPY_H
 #define BOUNDED_COMMON_SMALL_COPY_H
 
@@ -92,54 +92,18 @@ template <size_t... I>
     (void)((count == I && (SecFillFixed<I>(dest, pattern), true)) || ...);
 }
 
-inline bool SecWordAligned(const void *p)
-{
-    return (reinterpret_cast<uintptr_t>(p) & 7) == 0;
-}
-
-// The empty asm hides the index from the optimiser, which would otherwise turn these byte loops into
-// a call to memcpy, memmove or memset: the call the inline paths exist to avoid.
-inline void SecCopyBytes(unsigned char *dest, const unsigned char *src, size_t count)
-{
-    for (size_t i = 0; i < count; ++i) {
-        dest[i] = src[i];
-        __asm__("" : "+r"(i));
-    }
-}
-
-inline void SecFillBytes(unsigned char *dest, unsigned char fill, size_t count)
-{
-    for (size_t i = 0; i < count; ++i) {
-        dest[i] = fill;
-        __asm__("" : "+r"(i));
-    }
-}
-
 // Copies count bytes, 1 <= count <= kSecCopyInlineMax, between regions that do not overlap.
 [[gnu::always_inline]] inline void SecCopySmall(void *dest, const void *src, size_t count)
 {
-    auto *d = static_cast<unsigned char *>(dest);
-    const auto *s = static_cast<const unsigned char *>(src);
-    if (SecWordAligned(d) && SecWordAligned(s)) {
-        SecCopyCase(d, s, count, std::make_index_sequence<kSecCopyInlineMax>{});
-        return;
-    }
-    SecCopyBytes(d, s, count);
+    SecCopyCase(static_cast<unsigned char *>(dest), static_cast<const unsigned char *>(src), count,
+                std::make_index_sequence<kSecCopyInlineMax>{});
 }
 
-// Fills count bytes, 0 <= count <= kSecFillInlineMax; only the two commonest fill values get words,
-// each its own table, so that the pattern is a constant of the stores.
+// Fills count bytes, 0 <= count <= kSecFillInlineMax, with the low byte of fill repeated in a word.
 [[gnu::always_inline]] inline void SecFillSmall(void *dest, int fill, size_t count)
 {
-    auto *d = static_cast<unsigned char *>(dest);
-    constexpr auto kCases = std::make_index_sequence<kSecFillInlineMax + 1>{};
-    if (SecWordAligned(d) && fill == 0) {
-        SecFillCase(d, 0, count, kCases);
-    } else if (SecWordAligned(d) && fill == 255) {
-        SecFillCase(d, ~uint64_t{0}, count, kCases);
-    } else {
-        SecFillBytes(d, static_cast<unsigned char>(fill), count);
-    }
+    const uint64_t pattern = static_cast<unsigned char>(fill) * 0x0101010101010101u;
+    SecFillCase(static_cast<unsigned char *>(dest), pattern, count, std::make_index_sequence<kSecFillInlineMax + 1>{});
 }
 
 } // namespace bounded

@@ -6,6 +6,7 @@
 
 #include "common/checks.h"
 #include "common/text_traits.h"
+#include "string_length.h"
 
 namespace bounded::string {
 
@@ -16,6 +17,19 @@ inline constexpr int kSecContinue = -1;
 template <typename Char> size_t SecLength(const Char *s, size_t bound)
 {
     return TextTraits<Char>::Length(s, bound);
+}
+
+// The same for the source of a copy: narrow by the aligned block scan, wide by the platform. The
+// appends keep the platform's, which measured faster on a destination whose zero the caller has
+// just stored.
+inline size_t SecSourceLength(const char *s, size_t bound)
+{
+    return SecScanLength(s, bound);
+}
+
+template <typename Char> size_t SecSourceLength(const Char *s, size_t bound)
+{
+    return SecLength(s, bound);
 }
 
 // The first checks of every copy and append: size, dest, then src (which empties dest).

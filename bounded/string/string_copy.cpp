@@ -27,7 +27,7 @@ using bounded::string::kSecContinue;
 using bounded::string::SecCheckStringArgs;
 using bounded::string::SecCopyTerminated;
 using bounded::string::SecEmpty;
-using bounded::string::SecLength;
+using bounded::string::SecSourceLength;
 
 extern "C" int strcpy_error(char *dest, size_t destSize, const char *src)
 {
@@ -35,7 +35,7 @@ extern "C" int strcpy_error(char *dest, size_t destSize, const char *src)
     if (result != kSecContinue) {
         return result;
     }
-    if (src[0] != 0 && SecLength(src, destSize) == destSize) {
+    if (src[0] != 0 && SecSourceLength(src, destSize) == destSize) {
         return SecEmpty(dest, SEC_ERANGE_CLEARED);
     }
     return SEC_OK;
@@ -44,7 +44,7 @@ extern "C" int strcpy_error(char *dest, size_t destSize, const char *src)
 extern "C" int strcpy_s(char *dest, size_t destSize, const char *src)
 {
     if (dest != src && dest != nullptr && src != nullptr && bounded::IsUsableSize<char>(destSize)) [[likely]] {
-        size_t length = SecLength(src, destSize);
+        size_t length = SecSourceLength(src, destSize);
         if (length < destSize) [[likely]] {
             size_t n = length + 1;
             if (!RegionsApart(dest, src, n)) {
@@ -63,7 +63,7 @@ extern "C" int wcscpy_s(wchar_t *dest, size_t destSize, const wchar_t *src)
     if (result != kSecContinue) {
         return result;
     }
-    size_t length = SecLength(src, destSize);
+    size_t length = SecSourceLength(src, destSize);
     if (length == destSize) {
         return SecEmpty(dest, SEC_ERANGE_CLEARED);
     }

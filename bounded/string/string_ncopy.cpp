@@ -31,7 +31,7 @@ template <typename Char, bool CutInPlace> int SecCopyPrefix(Char *dest, size_t d
     if (result != kSecContinue) {
         return result;
     }
-    size_t length = SecLength(src, std::min(count, destSize));
+    size_t length = SecSourceLength(src, std::min(count, destSize));
     if (length == destSize) {
         return SecEmpty(dest, SEC_ERANGE_CLEARED);
     }
@@ -57,7 +57,7 @@ using bounded::string::kSecContinue;
 using bounded::string::SecCheckPrefixArgs;
 using bounded::string::SecCopyPrefix;
 using bounded::string::SecEmpty;
-using bounded::string::SecLength;
+using bounded::string::SecSourceLength;
 
 extern "C" int strncpy_s(char *dest, size_t destSize, const char *src, size_t count)
 {
@@ -76,7 +76,7 @@ extern "C" int strncpy_error(char *dest, size_t destSize, const char *src, size_
         return result;
     }
     // The prefix reaches destSize characters only when it has no zero among the first destSize.
-    if (src[0] != 0 && count >= destSize && SecLength(src, destSize) == destSize) {
+    if (src[0] != 0 && count >= destSize && SecSourceLength(src, destSize) == destSize) {
         return SecEmpty(dest, SEC_ERANGE_CLEARED);
     }
     return SEC_OK;
