@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 
@@ -113,12 +115,12 @@ TEST_F(Output, LinkToAFolderPipeOrItselfIsLeftAlone)
 {
     struct Case {
         const char *text;
-        const char *reason;
+        std::string reason; // as the C library words it, where it is the system's
     };
     fs::create_directory(Path("folder"));
     ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0644), 0);
-    for (const Case &c : {Case{"folder", "Is a directory"}, Case{"pipe", "not a regular file"},
-                          Case{"out.bin", "Too many levels of symbolic links"}}) {
+    for (const Case &c : {Case{"folder", std::strerror(EISDIR)}, Case{"pipe", "not a regular file"},
+                          Case{"out.bin", std::strerror(ELOOP)}}) {
         ASSERT_EQ(symlink(c.text, Path("out.bin").c_str()), 0);
         ToolRun run = Camtool({"sample", Path("out.bin")});
         EXPECT_EQ(run.status, 1) << c.text;

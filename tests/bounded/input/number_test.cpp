@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "comma_locale.h"
 #include "bounded/bounded.h"
 #include "scan_context.h"
 
@@ -171,14 +172,9 @@ TEST(FloatField, LongFieldGrowsOnTheHeapAndConverts)
  * where the decimal point is ',', the value ends before the '.'. The locale is built for the test. */
 TEST(FloatField, LocaleWithAnotherDecimalPointEndsTheValueAtTheDot)
 {
-    char dir[] = "/tmp/bounded_locale_XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string build = std::string("localedef -i de_DE -f UTF-8 ") + dir + "/de_DE.UTF-8 >/dev/null 2>&1";
-    const bool built = std::system(build.c_str()) == 0;
-    setenv("LOCPATH", dir, 1);
-    if (!built || setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) {
-        std::system((std::string("rm -rf ") + dir).c_str());
-        GTEST_SKIP() << "no de_DE locale: localedef or its sources are missing";
+    const CommaLocale comma;
+    if (!comma.Why().empty()) {
+        GTEST_SKIP() << comma.Why();
     }
     double d = 0;
     float f = 0;
@@ -189,9 +185,6 @@ TEST(FloatField, LocaleWithAnotherDecimalPointEndsTheValueAtTheDot)
     EXPECT_EQ(f, -3.0F);
     EXPECT_EQ(sscanf_s("41", "%lf", &d), 1);
     EXPECT_EQ(d, 41.0);
-    setlocale(LC_NUMERIC, "C");
-    unsetenv("LOCPATH");
-    std::system((std::string("rm -rf ") + dir).c_str());
 }
 
 TEST(FloatText, GrowsByDoublingPlusOneAndClearsTheOldBlock)

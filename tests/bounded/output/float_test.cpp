@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "comma_locale.h"
 #include "guarded_format.h"
 
 namespace output_test {
@@ -243,20 +244,13 @@ TEST(FloatOutput, OtherRoundingModesAreThePlatforms)
 /* The locale's decimal point, where a locale with a comma is installed. */
 TEST(FloatOutput, LocaleDecimalPoint)
 {
-    const char *found = nullptr;
-    for (const char *name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "de_DE", "fr_FR"}) {
-        if (std::setlocale(LC_NUMERIC, name) != nullptr) {
-            found = name;
-            break;
-        }
-    }
-    if (found == nullptr) {
-        GTEST_SKIP() << "no locale with a decimal comma installed";
+    const CommaLocale comma;
+    if (!comma.Why().empty()) {
+        GTEST_SKIP() << comma.Why();
     }
     ExpectEveryPath({"%.3f", 3.14159, "3,142"});
     ExpectEveryPath({"%#.0e", 2.0, "2,e+00"});
     ExpectEveryPath({"%g", 0.0001, "0,0001"});
-    std::setlocale(LC_NUMERIC, "C");
 }
 
 } // namespace
