@@ -1,0 +1,121 @@
+# Checks the hardening of the linked binary FILE with readelf, on any architecture: bound at
+# load (BIND_NOW), read-only relocations, a stack that is not executable, stack canaries, and
+# the architecture's control-flow property in its GNU property note (x86-64: IBT and SHSTK;
+# aarch64: BTI and PAC).
+# The linker gives the binary the property only when every object linked in carries it, the
+# C library's and the compiler's start files too. So each of OBJECTS ('|'-separated, ours) must
+# carry it; and if the binary lacks it, one of the start files that DRIVER ('|'-separated: the
+# compiler and its flags) links into a shared library must lack it, and those are named.
+# NO_CANARY (ON) says that none of the file's functions holds an array or an address-taken local,
+# so that the compiler gives it no canary. Compile units that record their flags (GCC's) must
+# name each of FLAGS_C or FLAGS_CXX ('|'-separated), by their language.
+cmake_minimum_required(VERSION 3.25)
+string(REPLACE "|" ";" OBJECTS "${OBJECTS}")
+string(REPLACE "|" ";" FLAGS_C "${FLAGS_C}")
+string(REPLACE "|" ";" FLAGS_CXX "${FLAGS_CXX}")
+string(REPLACE "|" ";" DRIVER "${DRIVER}")
+
+function(readelf out)
+  execute_process(COMMAND ${READELF} --wide ${ARGN} OUTPUT_VARIABLE text RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "readelf ${ARGN} failed")
+  endif()
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+readelf(header --file-header "${FILE}")
+if(header MATCHES "Machine: +AArch64")
+  set(property "AArch64 feature: BTI, PAC")
+elseif(header MATCHES "Machine: +Advanced Micro Devices X86-64")
+  set(property "x86 feature: IBT, SHSTK")
+else()
+  message(FATAL_ERROR "${FILE}: no control-flow property known for its machine")
+endif()
+
+set(faults "")
+readelf(dynamic --dynamic "${FILE}")
+if(NOT dynamic MATCHES "\\((FLAGS|BIND_NOW)\\)[^\n]*BIND_NOW" AND NOT dynamic MATCHES "\\(FLAGS_1\\)[^\n]*NOW")
+  list(APPEND faults "no BIND_NOW in the dynamic section")
+endif()
+readelf(segments --segments "${FILE}")
+if(NOT segments MATCHES "\n *GNU_RELRO ")
+  list(APPEND faults "no GNU_RELRO segment")
+endif()
+if(NOT segments MATCHES "\n *GNU_STACK [^\n]* RW  ")
+  list(APPEND faults "the GNU_STACK segment is missing or executable")
+endif()
+readelf(symbols --dyn-syms "${FILE}")
+if(NOT NO_CANARY AND NOT symbols MATCHES " UND __stack_chk_fail")
+  list(APPEND faults "no call of __stack_chk_fail: built without stack canaries")
+endif()
+
+readelf(info --debug-dump=info "${FILE}")
+string(REGEX MATCHALL "DW_AT_producer[^\n]*: GNU C[^\n]*" producers "${info}")
+foreach(producer IN LISTS producers)
+  set(flags ${FLAGS_C})
+  if(producer MATCHES ": GNU C\\+\\+")
+    set(flags ${FLAGS_CXX})
+  endif()
+  foreach(flag IN LISTS flags)
+    string(FIND "${producer} " " ${flag}" at)
+    if(at EQUAL -1)
+      list(APPEND faults "a compile unit built without ${flag}: ${producer}")
+      break()
+    endif()
+  endforeach()
+endforeach()
+list(LENGTH producers units)
+
+# Whether the file (an object or a binary) carries the control-flow property.
+function(has_property file out)
+  readelf(notes --notes "${file}")
+  string(FIND "${notes}" "Properties: ${property}" at)
+  if(at EQUAL -1)
+    set(${out} FALSE PARENT_SCOPE)
+  else()
+    set(${out} TRUE PARENT_SCOPE)
+  endif()
+endfunction()
+
+foreach(object IN LISTS OBJECTS)
+  has_property("${object}" ok)
+  if(NOT ok)
+    list(APPEND faults "${object} lacks ${property}")
+  endif()
+endforeach()
+list(LENGTH OBJECTS count)
+
+has_property("${FILE}" ok)
+set(verdict "")
+if(ok)
+  set(verdict "${FILE}: BIND_NOW, RELRO, canaries, the flags in ${units} compile units and ${property}; \
+${count} objects of ours carry it")
+else()
+  # The start files the driver links into a shared library, from its dry run.
+  execute_process(COMMAND ${DRIVER} -shared unused.o -o unused.so "-###" ERROR_VARIABLE plan RESULT_VARIABLE rc)
+  string(REGEX MATCHALL "/[^\" \n]*/crt[^\" \n/]*\\.o" start_files "${plan}")
+  list(REMOVE_DUPLICATES start_files)
+  set(lacking "")
+  foreach(start_file IN LISTS start_files)
+    has_property("${start_file}" carried)
+    if(NOT carried)
+      list(APPEND lacking "${start_file}")
+    endif()
+  endforeach()
+  if(NOT start_files)
+    list(APPEND faults "${FILE} lacks ${property}, and the driver's start files were not found (${rc})")
+  elseif(NOT lacking)
+    list(APPEND faults "${FILE} lacks ${property}, though the start files ${start_files} carry it")
+  else()
+    list(JOIN lacking ", " lacking)
+    set(verdict "${FILE}: BIND_NOW, RELRO, canaries, the flags in ${units} compile units; no ${property}, \
+since the toolchain's start files lack it: ${lacking}; all ${count} objects of ours carry it")
+  endif()
+endif()
+
+if(faults)
+  list(REMOVE_DUPLICATES faults)
+  list(JOIN faults "\n  " faults)
+  message(FATAL_ERROR "${FILE}:\n  ${faults}")
+endif()
+message(STATUS "${verdict}")
