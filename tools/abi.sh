@@ -29,7 +29,14 @@ for entry in "${libraries[@]}"; do
     echo "abi: wrote $baseline from $build/$library"
   else
     rc=0
-    abidiff --drop-private-types --hd2 "$root/$headers" "$root/$baseline" "$build/$library" || rc=$?
+    # No header filter here: the baseline names files without their folders, so a filter by
+    # folder would take all of its types for private and hide their changes.
+    abidiff "$root/$baseline" "$build/$library" || rc=$?
+    # A virtual operation whose parameter type changed in its slot counts as harmless, yet breaks
+    # a host built against the old one: so the harmless changes are compared too.
+    if [[ $rc -eq 0 ]]; then
+      abidiff --harmless "$root/$baseline" "$build/$library" || rc=$?
+    fi
     if [[ $rc -ne 0 ]]; then
       echo "abi: $build/$library differs from $baseline (abidiff status $rc)" >&2
       status=$rc
