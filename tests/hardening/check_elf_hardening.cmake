@@ -7,8 +7,8 @@
 # carry it; and if the binary lacks it, one of the start files that DRIVER ('|'-separated: the
 # compiler and its flags) links into a shared library must lack it, and those are named.
 # NO_CANARY (ON) says that none of the file's functions holds an array or an address-taken local,
-# so that the compiler gives it no canary. Compile units that record their flags (GCC's) must
-# name each of FLAGS_C or FLAGS_CXX ('|'-separated), by their language.
+# so that the compiler gives it no canary. Compile units built from SOURCE_DIR that record their
+# flags (GCC's) must name each of FLAGS_C or FLAGS_CXX ('|'-separated), by their language.
 cmake_minimum_required(VERSION 3.25)
 string(REPLACE "|" ";" OBJECTS "${OBJECTS}")
 string(REPLACE "|" ";" FLAGS_C "${FLAGS_C}")
@@ -49,22 +49,34 @@ if(NOT NO_CANARY AND NOT symbols MATCHES " UND __stack_chk_fail")
   list(APPEND faults "no call of __stack_chk_fail: built without stack canaries")
 endif()
 
-readelf(info --debug-dump=info "${FILE}")
-string(REGEX MATCHALL "DW_AT_producer[^\n]*: GNU C[^\n]*" producers "${info}")
-foreach(producer IN LISTS producers)
-  set(flags ${FLAGS_C})
-  if(producer MATCHES ": GNU C\\+\\+")
-    set(flags ${FLAGS_CXX})
-  endif()
-  foreach(flag IN LISTS flags)
-    string(FIND "${producer} " " ${flag}" at)
-    if(at EQUAL -1)
-      list(APPEND faults "a compile unit built without ${flag}: ${producer}")
-      break()
+# The compile units' own records (their first DIE): the producer names the flags, the name the
+# source. Only units built from SOURCE_DIR are ours; the toolchain links in units of its own.
+readelf(info --debug-dump=info --dwarf-depth=1 "${FILE}")
+string(REGEX MATCHALL "DW_AT_(producer|name) [^\n]*" attributes "${info}")
+set(producer "")
+set(units 0)
+foreach(attribute IN LISTS attributes)
+  if(attribute MATCHES "^DW_AT_producer.*: (GNU C[^\n]*)$")
+    set(producer "${CMAKE_MATCH_1}")
+  elseif(producer AND attribute MATCHES "^DW_AT_name.*: (/[^\n]*)$")
+    set(source "${CMAKE_MATCH_1}")
+    string(FIND "${source}" "${SOURCE_DIR}/" at)
+    if(at EQUAL 0)
+      math(EXPR units "${units} + 1")
+      set(flags ${FLAGS_C})
+      if(producer MATCHES "^GNU C\\+\\+")
+        set(flags ${FLAGS_CXX})
+      endif()
+      foreach(flag IN LISTS flags)
+        string(FIND "${producer} " " ${flag}" at)
+        if(at EQUAL -1)
+          list(APPEND faults "${source} built without ${flag}")
+        endif()
+      endforeach()
     endif()
-  endforeach()
+    set(producer "")
+  endif()
 endforeach()
-list(LENGTH producers units)
 
 # Whether the file (an object or a binary) carries the control-flow property.
 function(has_property file out)
@@ -92,7 +104,7 @@ if(ok)
 ${count} objects of ours carry it")
 else()
   # The start files the driver links into a shared library, from its dry run.
-  execute_process(COMMAND ${DRIVER} -shared unused.o -o unused.so "-###" ERROR_VARIABLE plan RESULT_VARIABLE rc)
+  execute_process(COMMAND ${DRIVER} -shared -x c++ /dev/null -o unused.so "-###" ERROR_VARIABLE plan RESULT_VARIABLE rc)
   string(REGEX MATCHALL "/[^\" \n]*/crt[^\" \n/]*\\.o" start_files "${plan}")
   list(REMOVE_DUPLICATES start_files)
   set(lacking "")
