@@ -4,7 +4,7 @@
 # aarch64: BTI and PAC).
 # The linker gives the binary the property only when every object linked in carries it, the
 # C library's and the compiler's start files too. So each of OBJECTS ('|'-separated, ours) must
-# carry it; and if the binary lacks it, one of the start files that DRIVER ('|'-separated: the
+# carry it; and if the binary lacks it, one of the start files that DRIVER ('|'-separated: the C
 # compiler and its flags) links into a shared library must lack it, and those are named.
 # NO_CANARY (ON) says that none of the file's functions holds an array or an address-taken local,
 # so that the compiler gives it no canary. Compile units built from SOURCE_DIR that record their
@@ -104,7 +104,7 @@ if(ok)
 ${count} objects of ours carry it")
 else()
   # The start files the driver links into a shared library, from its dry run.
-  execute_process(COMMAND ${DRIVER} -shared -x c++ /dev/null -o unused.so "-###" ERROR_VARIABLE plan RESULT_VARIABLE rc)
+  execute_process(COMMAND ${DRIVER} -shared -x c /dev/null -o unused.so "-###" ERROR_VARIABLE plan RESULT_VARIABLE rc)
   string(REGEX MATCHALL "/[^\" \n]*/crt[^\" \n/]*\\.o" start_files "${plan}")
   list(REMOVE_DUPLICATES start_files)
   set(lacking "")
