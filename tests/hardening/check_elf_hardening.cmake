@@ -5,7 +5,7 @@
 # The linker gives the binary the property only when every object linked in carries it, the
 # C library's and the compiler's start files too. So each of OBJECTS ('|'-separated, ours) must
 # carry it; and if the binary lacks it, one of the start files that DRIVER ('|'-separated: the C
-# compiler and its flags) links into a shared library must lack it, and those are named.
+# compiler and its flags) links into such a binary must lack it, and those are named.
 # NO_CANARY (ON) says that none of the file's functions holds an array or an address-taken local,
 # so that the compiler gives it no canary. Compile units built from SOURCE_DIR that record their
 # flags (GCC's) must name each of FLAGS_C or FLAGS_CXX ('|'-separated), by their language.
@@ -56,26 +56,30 @@ string(REGEX MATCHALL "DW_AT_(producer|name) [^\n]*" attributes "${info}")
 set(producer "")
 set(units 0)
 foreach(attribute IN LISTS attributes)
-  if(attribute MATCHES "^DW_AT_producer.*: (GNU C[^\n]*)$")
-    set(producer "${CMAKE_MATCH_1}")
-  elseif(producer AND attribute MATCHES "^DW_AT_name.*: (/[^\n]*)$")
-    set(source "${CMAKE_MATCH_1}")
-    string(FIND "${source}" "${SOURCE_DIR}/" at)
-    if(at EQUAL 0)
-      math(EXPR units "${units} + 1")
-      set(flags ${FLAGS_C})
-      if(producer MATCHES "^GNU C\\+\\+")
-        set(flags ${FLAGS_CXX})
-      endif()
-      foreach(flag IN LISTS flags)
-        string(FIND "${producer} " " ${flag}" at)
-        if(at EQUAL -1)
-          list(APPEND faults "${source} built without ${flag}")
-        endif()
-      endforeach()
-    endif()
+  if(attribute MATCHES "^DW_AT_producer")
+    # Only GCC records the flags.
     set(producer "")
+    if(attribute MATCHES ": (GNU C[^\n]*)$")
+      set(producer "${CMAKE_MATCH_1}")
+    endif()
+    continue()
   endif()
+  string(REGEX REPLACE "^DW_AT_name[^\n]*: " "" source "${attribute}")
+  string(FIND "${source}" "${SOURCE_DIR}/" at)
+  if(producer AND at EQUAL 0)
+    math(EXPR units "${units} + 1")
+    set(flags ${FLAGS_C})
+    if(producer MATCHES "^GNU C\\+\\+")
+      set(flags ${FLAGS_CXX})
+    endif()
+    foreach(flag IN LISTS flags)
+      string(FIND "${producer} " " ${flag}" at)
+      if(at EQUAL -1)
+        list(APPEND faults "${source} built without ${flag}")
+      endif()
+    endforeach()
+  endif()
+  set(producer "")
 endforeach()
 
 # Whether the file (an object or a binary) carries the control-flow property.
@@ -103,9 +107,20 @@ if(ok)
   set(verdict "${FILE}: BIND_NOW, RELRO, canaries, the flags in ${units} compile units and ${property}; \
 ${count} objects of ours carry it")
 else()
-  # The start files the driver links into a shared library, from its dry run.
-  execute_process(COMMAND ${DRIVER} -shared -x c /dev/null -o unused.so "-###" ERROR_VARIABLE plan RESULT_VARIABLE rc)
-  string(REGEX MATCHALL "/[^\" \n]*/crt[^\" \n/]*\\.o" start_files "${plan}")
+  # The start files the driver links into a program or a shared library, from its dry run (the
+  # input it would compile is never written, so only files that exist are start files).
+  set(kind -shared)
+  if(segments MATCHES "\n *INTERP ")
+    set(kind "")
+  endif()
+  execute_process(COMMAND ${DRIVER} ${kind} -x c /dev/null -o unused "-###" ERROR_VARIABLE plan RESULT_VARIABLE rc)
+  string(REGEX MATCHALL "/[^\" \n]*\\.o" candidates "${plan}")
+  set(start_files "")
+  foreach(candidate IN LISTS candidates)
+    if(EXISTS "${candidate}")
+      list(APPEND start_files "${candidate}")
+    endif()
+  endforeach()
   list(REMOVE_DUPLICATES start_files)
   set(lacking "")
   foreach(start_file IN LISTS start_files)
