@@ -1,4 +1,4 @@
-/* The working set of one formatted-input call and the conversions that use it. */
+// The working set of one formatted-input call and the conversions that use it.
 #ifndef BOUNDED_INPUT_SCAN_CONTEXT_H
 #define BOUNDED_INPUT_SCAN_CONTEXT_H
 
@@ -16,7 +16,7 @@ namespace bounded::scan {
 inline constexpr size_t SEC_FLOAT_TEXT_INITIAL = 350;
 inline constexpr size_t SEC_FLOAT_TEXT_MAX = 214748360;
 
-/* Text of a floating-point field: the engine's local block, moved to the heap when it fills. */
+// Text of a floating-point field: the engine's local block, moved to the heap when it fills.
 template <typename Char> struct SecFloatText {
     size_t capacity;
     size_t length;
@@ -24,11 +24,11 @@ template <typename Char> struct SecFloatText {
     Char *heapText;
 };
 
-/* Scanset bit table: in the frame for the narrow engine, one heap block per call for the wide one. */
+// Scanset bit table: in the frame for the narrow engine, one heap block per call for the wide one.
 template <typename Char> struct SecScanSetStore;
 
 template <> struct SecScanSetStore<char> {
-    uint8_t bits[SecScanTraits<char>::kScanSetBytes]; /* cleared by each scanset that uses it */
+    uint8_t bits[SecScanTraits<char>::kScanSetBytes]; // cleared by each scanset that uses it
     uint8_t *Acquire() { return bits; }
     void Release() {}
 };
@@ -49,13 +49,13 @@ template <> struct SecScanSetStore<wchar_t> {
     }
 };
 
-/* Clears the local block and the heap block, and frees the latter. */
+// Clears the local block and the heap block, and frees the latter.
 template <typename Char> void SecReleaseFloatText(SecFloatText<Char> *floatText, Char *localBlock);
 
-/* How a directive ended: done (counted or not as a completed directive) or the call stops. */
+// How a directive ended: done (counted or not as a completed directive) or the call stops.
 enum class SecStep { kDone, kDoneUncounted, kStop };
 
-/* Stores value in the width of sizeClass: 64 bits from kSecLong up, 32 for int, 16 for short, 8 for char. */
+// Stores value in the width of sizeClass: 64 bits from kSecLong up, 32 for int, 16 for short, 8 for char.
 inline void SecStoreBySize(void *dest, uint64_t value, int sizeClass)
 {
     if (sizeClass >= kSecLong) {
@@ -71,8 +71,8 @@ inline void SecStoreBySize(void *dest, uint64_t value, int sizeClass)
     }
 }
 
-/* The working set of one call. It releases the blocks it took (wide scanset table, grown float
- * text) when it ends, however the call ended. */
+// The working set of one call. It releases the blocks it took (wide scanset table, grown float
+// text) when it ends, however the call ended.
 template <typename Char> struct SecScanContext {
     SecScanContext(SecInputSource *from, va_list *list) : source(from), args(list) {}
     ~SecScanContext()
@@ -92,12 +92,12 @@ template <typename Char> struct SecScanContext {
     int directivesDone = 0;
     bool formatError = false;
     bool nullDest = false;
-    bool floatTextUsed = false; /* the local block holds nothing of this call until a float field */
+    bool floatTextUsed = false; // the local block holds nothing of this call until a float field
     Char localText[SEC_FLOAT_TEXT_INITIAL];
     SecFloatText<Char> floatText{SEC_FLOAT_TEXT_INITIAL, 0, localText, nullptr};
     SecScanSetStore<Char> scanset;
 
-    /* Every single read and push-back of the engine goes through the source's reader. */
+    // Every single read and push-back of the engine goes through the source's reader.
     int Read()
     {
         SecSourceReader<Char> reader(source);
@@ -109,9 +109,9 @@ template <typename Char> struct SecScanContext {
         SecUnreadCharWith(reader, &state);
     }
 
-    /* Ends a converting directive: a suppressed one is done without an argument; otherwise the
-     * next destination is taken (null: the call stops) and store(dest) writes it, false when it
-     * cannot (the call stops). A stored field counts as assigned when counted. */
+    // Ends a converting directive: a suppressed one is done without an argument; otherwise the
+    // next destination is taken (null: the call stops) and store(dest) writes it, false when it
+    // cannot (the call stops). A stored field counts as assigned when counted.
     template <typename Store> SecStep Deliver(bool counted, Store &&store)
     {
         if (state.suppress != 0) {
@@ -125,7 +125,7 @@ template <typename Char> struct SecScanContext {
         return SecStep::kDone;
     }
 
-    /* Next destination pointer; a null one marks the call as failed. */
+    // Next destination pointer; a null one marks the call as failed.
     void *TakeDest()
     {
         void *dest = va_arg(*args, void *);
@@ -134,16 +134,16 @@ template <typename Char> struct SecScanContext {
     }
 };
 
-/* Integer conversions %d %i %o %u %x %p; the first character has been pushed back. */
+// Integer conversions %d %i %o %u %x %p; the first character has been pushed back.
 template <typename Char> SecStep SecInputNumberDigital(SecScanContext<Char> &ctx);
 
-/* Floating-point conversions %e %f %g; the first character has been pushed back. */
+// Floating-point conversions %e %f %g; the first character has been pushed back.
 template <typename Char> SecStep SecScanFloatField(SecScanContext<Char> &ctx);
 
-/* %c, %s and %[; *format is at the conversion character and ends at the directive's last one. */
+// %c, %s and %[; *format is at the conversion character and ends at the directive's last one.
 template <typename Char> SecStep SecScanTextField(SecScanContext<Char> &ctx, const Char **format);
 
-/* Grows the text when the last append filled it; -1 when it may not grow or memory is short. */
+// Grows the text when the last append filled it; -1 when it may not grow or memory is short.
 template <typename Char> int SecExtendFloatLen(SecFloatText<Char> *floatText);
 
 } // namespace bounded::scan

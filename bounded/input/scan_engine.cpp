@@ -1,5 +1,5 @@
-/* The formatted-input engine: one template walks the format for both character widths,
- * reading through the input source and storing through the argument list. */
+// The formatted-input engine: one template walks the format for both character widths,
+// reading through the input source and storing through the argument list.
 #include <cstdarg>
 #include <cstring>
 
@@ -12,7 +12,7 @@ namespace {
 
 template <typename Char> using Traits = SecScanTraits<Char>;
 
-/* Reads until a character is not white space; leaves it (or -1) in curChar. */
+// Reads until a character is not white space; leaves it (or -1) in curChar.
 template <typename Char> int SkipInputSpace(SecScanContext<Char> &ctx)
 {
     return SecWithReader<Char>(ctx.source, [&ctx](auto *kind) {
@@ -33,7 +33,7 @@ template <typename Char> const Char *SkipFormatSpace(const Char *format)
     return format;
 }
 
-/* A literal format character must match the next input character. */
+// A literal format character must match the next input character.
 template <typename Char> bool MatchLiteral(SecScanContext<Char> &ctx, Char expected)
 {
     const int ch = ctx.Read();
@@ -44,7 +44,7 @@ template <typename Char> bool MatchLiteral(SecScanContext<Char> &ctx, Char expec
     return false;
 }
 
-/* %n: stores the characters consumed so far, in the width of the size prefix; not an assignment. */
+// %n: stores the characters consumed so far, in the width of the size prefix; not an assignment.
 template <typename Char> SecStep StoreCount(SecScanContext<Char> &ctx)
 {
     const auto count = static_cast<uint32_t>(ctx.state.charsRead);
@@ -54,9 +54,9 @@ template <typename Char> SecStep StoreCount(SecScanContext<Char> &ctx)
     });
 }
 
-/* An unrecognised conversion character (also %%) must match the input character as written.
- * The format's terminator, reached when the format ends inside a directive, never matches:
- * the engine may not step past it. */
+// An unrecognised conversion character (also %%) must match the input character as written.
+// The format's terminator, reached when the format ends inside a directive, never matches:
+// the engine may not step past it.
 template <typename Char> SecStep MatchUnrecognised(SecScanContext<Char> &ctx, Char written)
 {
     if (written != 0 && static_cast<uint32_t>(ctx.state.curChar) == Traits<Char>::Code(written)) {
@@ -72,7 +72,7 @@ bool ReadsOneChar(uint32_t written)
     return written == 'c' || written == 'C' || written == '[' || written == '{';
 }
 
-/* One '%' directive; *format ends at its last character. */
+// One '%' directive; *format ends at its last character.
 template <typename Char> SecStep Convert(SecScanContext<Char> &ctx, const Char **format)
 {
     SecDirectiveState &st = ctx.state;
@@ -158,8 +158,8 @@ template <typename Char> void ScanFormat(SecScanContext<Char> &ctx, const Char *
     }
 }
 
-/* At the end of input only "nothing done" is an error; elsewhere a bad format or a null
- * destination is, whatever was assigned before it. */
+// At the end of input only "nothing done" is an error; elsewhere a bad format or a null
+// destination is, whatever was assigned before it.
 template <typename Char> int Result(const SecScanContext<Char> &ctx)
 {
     if (ctx.state.curChar == -1) {
@@ -182,7 +182,7 @@ template <typename Char> int ScanSource(SecInputSource *source, const Char *form
 
 template <typename Char> int SecScan(SecInputSource *source, const Char *format, va_list *args)
 {
-    /* The stream kind belongs to the engine's own source; a caller's flag of that value means nothing. */
+    // The stream kind belongs to the engine's own source; a caller's flag of that value means nothing.
     source->sourceFlags &= ~SEC_SRC_STREAM;
     if ((source->sourceFlags & SEC_SRC_FILE) != 0) {
         const auto scan = [&](SecInputSource *stream) { return ScanSource(stream, format, args); };

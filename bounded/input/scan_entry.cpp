@@ -1,4 +1,4 @@
-/* Exported formatted-input entry points: argument checks, the input source, the engine. */
+// Exported formatted-input entry points: argument checks, the input source, the engine.
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -12,13 +12,13 @@
 namespace bounded::scan {
 namespace {
 
-/* Callers see every negative engine result as -1. */
+// Callers see every negative engine result as -1.
 int PublicResult(int result)
 {
     return result < 0 ? -1 : result;
 }
 
-/* True when a ']' closes the set at '[' (a ']' right after "[" or "[^" is a member). */
+// True when a ']' closes the set at '[' (a ']' right after "[" or "[^" is a member).
 template <typename Char> bool ScanSetClosed(const Char *open)
 {
     const Char *p = open + 1;
@@ -34,8 +34,8 @@ template <typename Char> bool ScanSetClosed(const Char *open)
     return *p == ']';
 }
 
-/* Gives the string destination of the format's first directive an empty text, as the engine
- * does for a field that cannot be filled. */
+// Gives the string destination of the format's first directive an empty text, as the engine
+// does for a field that cannot be filled.
 template <typename Char> void ClearFirstDestination(const Char *input, const Char *format, va_list *args)
 {
     const Char *p = format;
@@ -59,7 +59,7 @@ template <typename Char> void ClearFirstDestination(const Char *input, const Cha
     if (!isString && code != 'c' && code != 'C' && (code != '[' || !ScanSetClosed(p))) {
         return;
     }
-    /* A non-empty input was too long: only string directives are cleared then. */
+    // A non-empty input was too long: only string directives are cleared then.
     if (*input != 0 && !isString) {
         return;
     }
@@ -231,7 +231,7 @@ char *gets_s(char *dest, size_t destSize)
     if (fgets(dest, static_cast<int>(destSize), stdin) == nullptr) {
         return nullptr;
     }
-    /* Line ends are removed from the end backwards, the first character included. */
+    // Line ends are removed from the end backwards, the first character included.
     for (size_t i = strlen(dest); i > 0 && (dest[i - 1] == '\n' || dest[i - 1] == '\r'); --i) {
         dest[i - 1] = 0;
     }

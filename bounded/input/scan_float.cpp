@@ -1,5 +1,5 @@
-/* Floating-point conversions of formatted input: the field is collected as text that grows
- * on the heap when needed, then converted to the destination's type, correctly rounded. */
+// Floating-point conversions of formatted input: the field is collected as text that grows
+// on the heap when needed, then converted to the destination's type, correctly rounded.
 #include <algorithm>
 #include <cfloat>
 #include <cstdlib>
@@ -14,7 +14,7 @@
 namespace bounded::scan {
 namespace {
 
-/* The C library's conversion, for the cases whose value or errno only it decides. */
+// The C library's conversion, for the cases whose value or errno only it decides.
 bool LibraryConvert(const char *text, double *value)
 {
     char *end = nullptr;
@@ -29,7 +29,7 @@ bool LibraryConvert(const char *text, float *value)
     return end != text;
 }
 
-/* Only when rounding to nearest do both sums round back to one (volatile: computed at run time). */
+// Only when rounding to nearest do both sums round back to one (volatile: computed at run time).
 bool RoundsToNearest()
 {
     volatile float tiny = FLT_MIN;
@@ -37,14 +37,14 @@ bool RoundsToNearest()
     return t + 1.0F == 1.0F - t;
 }
 
-/* The locale's decimal point when it is a single byte; 0 when the C library has to read it. */
+// The locale's decimal point when it is a single byte; 0 when the C library has to read it.
 char LocaleDecimalPoint()
 {
     const char *radix = nl_langinfo(RADIXCHAR);
     return radix[0] != 0 && radix[1] == 0 ? radix[0] : 0;
 }
 
-/* A digit from 1 to 9 before the exponent: a zero result then came from underflow. */
+// A digit from 1 to 9 before the exponent: a zero result then came from underflow.
 bool MantissaNonZero(const char *text, size_t length)
 {
     for (size_t i = 0; i < length && text[i] != 'e'; ++i) {
@@ -55,9 +55,9 @@ bool MantissaNonZero(const char *text, size_t length)
     return false;
 }
 
-/* A finite value above the least normal one, or an exact zero: the C library sets no errno for
- * it. The least normal value itself may come from a text below it, which a platform that detects
- * tininess before rounding (aarch64) reports as underflow. */
+// A finite value above the least normal one, or an exact zero: the C library sets no errno for
+// it. The least normal value itself may come from a text below it, which a platform that detects
+// tininess before rounding (aarch64) reports as underflow.
 template <typename T> bool IsQuietResult(T value, const char *text, size_t length)
 {
     if (value == 0) {
@@ -67,10 +67,10 @@ template <typename T> bool IsQuietResult(T value, const char *text, size_t lengt
     return magnitude > std::numeric_limits<T>::min() && magnitude <= std::numeric_limits<T>::max();
 }
 
-/* Converts the collected text (a '-', digits, '.', digits, 'e', '-', digits) correctly rounded
- * to T, with the locale's decimal point as strtod reads it. The C library converts where it
- * decides more than the value: another rounding mode, a decimal point of several bytes, and a
- * result that overflows, underflows or is subnormal (its errno). */
+// Converts the collected text (a '-', digits, '.', digits, 'e', '-', digits) correctly rounded
+// to T, with the locale's decimal point as strtod reads it. The C library converts where it
+// decides more than the value: another rounding mode, a decimal point of several bytes, and a
+// result that overflows, underflows or is subnormal (its errno).
 template <typename T> bool ConvertDecimal(const char *text, size_t length, T *value)
 {
     const char point = memchr(text, '.', length) == nullptr ? '.' : LocaleDecimalPoint();
@@ -90,7 +90,7 @@ template <typename T> bool ConvertFloatText(const SecFloatText<char> &floatText,
     return ConvertDecimal(floatText.text, floatText.length, value);
 }
 
-/* The wide text holds only ASCII characters: narrowed unit by unit, on the stack when it fits. */
+// The wide text holds only ASCII characters: narrowed unit by unit, on the stack when it fits.
 template <typename T> bool ConvertFloatText(const SecFloatText<wchar_t> &floatText, T *value)
 {
     const size_t length = floatText.length;
@@ -110,7 +110,7 @@ template <typename T> bool ConvertFloatText(const SecFloatText<wchar_t> &floatTe
     return ok;
 }
 
-/* The text grows only when the append filled it; the test stays inline in the digit loop. */
+// The text grows only when the append filled it; the test stays inline in the digit loop.
 template <typename Char> int AppendFloatChar(SecFloatText<Char> *floatText, int ch)
 {
     floatText->text[floatText->length++] = static_cast<Char>(ch);
@@ -123,7 +123,7 @@ template <typename Char> bool IsDecimalDigit(int ch)
     return b >= '0' && b <= '9';
 }
 
-/* A float destination is converted to float directly: through double it would round twice. */
+// A float destination is converted to float directly: through double it would round twice.
 template <typename Char> bool ConvertAndStore(const SecFloatText<Char> &floatText, int sizeClass, void *dest)
 {
     if (sizeClass >= kSecLong) {
@@ -142,7 +142,7 @@ template <typename Char> bool ConvertAndStore(const SecFloatText<Char> &floatTex
     return true;
 }
 
-/* Optional sign: a '-' goes into the text, a '+' is consumed but never stored. */
+// Optional sign: a '-' goes into the text, a '+' is consumed but never stored.
 template <typename Char> int SecInputFloatSign(SecScanContext<Char> &ctx)
 {
     SecDirectiveState *st = &ctx.state;
@@ -160,16 +160,16 @@ template <typename Char> int SecInputFloatSign(SecScanContext<Char> &ctx)
 
 using S = SecDirectiveState;
 
-/* The fields the digit loop works on, copied into a local that stays in registers. */
+// The fields the digit loop works on, copied into a local that stays in registers.
 void CopyDigitFields(SecDirectiveState *to, const SecDirectiveState &from)
 {
     SecCopyFields<&S::curChar, &S::charsRead, &S::fieldWidth, &S::widthGiven, &S::gotDigit>(to, from);
 }
 
-/* Decimal digits while the width allows, read with the fastest reader of the source. The reader,
- * the state and the text's length and storage are locals, so that they stay in registers: read
- * through ctx they were loaded again after each byte stored into the text (a byte store may
- * alias ctx). The text goes back to ctx only to grow. */
+// Decimal digits while the width allows, read with the fastest reader of the source. The reader,
+// the state and the text's length and storage are locals, so that they stay in registers: read
+// through ctx they were loaded again after each byte stored into the text (a byte store may
+// alias ctx). The text goes back to ctx only to grow.
 template <typename Char, typename Reader> int ReadFloatDigitsWith(SecScanContext<Char> &ctx)
 {
     Reader reader(ctx.source);
@@ -204,12 +204,12 @@ template <typename Char, typename Reader> int ReadFloatDigitsWith(SecScanContext
     return status;
 }
 
-/* The end of the run of digits from p: at the string's end, or at the first unit that is none. */
+// The end of the run of digits from p: at the string's end, or at the first unit that is none.
 template <typename Char> const unsigned char *DigitRunEnd(const unsigned char *p, const unsigned char *end)
 {
     constexpr size_t kUnit = TextTraits<Char>::kUnitSize;
     if constexpr (!TextTraits<Char>::kWide) {
-        /* Eight bytes at a time: a byte below '0' or above '9' sets its top bit in one of the sums. */
+        // Eight bytes at a time: a byte below '0' or above '9' sets its top bit in one of the sums.
         uint64_t word;
         while (end - p >= static_cast<ptrdiff_t>(sizeof word)) {
             memcpy(&word, p, sizeof word);
@@ -225,9 +225,9 @@ template <typename Char> const unsigned char *DigitRunEnd(const unsigned char *p
     return p;
 }
 
-/* Digits of a string without a width, found on the string and appended in pieces: each piece
- * fills the text at most to its capacity, which then grows as after a single append. The
- * digit that fills a text that cannot grow stays consumed. */
+// Digits of a string without a width, found on the string and appended in pieces: each piece
+// fills the text at most to its capacity, which then grows as after a single append. The
+// digit that fills a text that cannot grow stays consumed.
 template <typename Char> int ReadFloatDigitsInPlace(SecScanContext<Char> &ctx)
 {
     constexpr size_t kUnit = TextTraits<Char>::kUnitSize;
@@ -272,7 +272,7 @@ template <typename Char> int SecInputFloatDigit(SecScanContext<Char> &ctx)
         ctx.source, [&ctx](auto *kind) { return ReadFloatDigitsWith<Char, SecReaderOf<decltype(kind)>>(ctx); });
 }
 
-/* Decimal point and fraction digits, when the width leaves room. */
+// Decimal point and fraction digits, when the width leaves room.
 template <typename Char> int ReadFraction(SecScanContext<Char> &ctx)
 {
     SecDirectiveState *st = &ctx.state;
@@ -290,7 +290,7 @@ template <typename Char> int ReadFraction(SecScanContext<Char> &ctx)
     return SecInputFloatDigit(ctx);
 }
 
-/* Exponent mark, sign and digits; only after a digit. */
+// Exponent mark, sign and digits; only after a digit.
 template <typename Char> int ReadExponent(SecScanContext<Char> &ctx)
 {
     SecDirectiveState *st = &ctx.state;
@@ -340,7 +340,7 @@ template <typename Char> int SecExtendFloatLen(SecFloatText<Char> *floatText)
 template <typename Char> void SecReleaseFloatText(SecFloatText<Char> *floatText, Char *localBlock)
 {
     const size_t localBytes = SEC_FLOAT_TEXT_INITIAL * TextTraits<Char>::kUnitSize;
-    /* The exported call: inlined with its constant size, the clear became a slow string store. */
+    // The exported call: inlined with its constant size, the clear became a slow string store.
     (memset_s)(localBlock, localBytes, 0, localBytes);
     if (floatText->heapText != nullptr) {
         const size_t heapBytes = floatText->capacity * TextTraits<Char>::kUnitSize;

@@ -1,5 +1,5 @@
-/* Integer conversions of formatted input: digits are added by small per-base functions
- * picked once per field from two-entry tables, then sign and overflow are applied. */
+// Integer conversions of formatted input: digits are added by small per-base functions
+// picked once per field from two-entry tables, then sign and overflow are applied.
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -20,7 +20,7 @@ int HexDigitValue(int ch)
     return ch <= '9' ? ch - '0' : (ch & 0xDF) - 0x37;
 }
 
-/* Entry 0 of each table works on value, entry 1 on value64; both are 64 bits. */
+// Entry 0 of each table works on value, entry 1 on value64; both are 64 bits.
 template <auto Accumulator> void SecDecodeNumberHex(SecDirectiveState *state)
 {
     auto &acc = state->*Accumulator;
@@ -39,8 +39,8 @@ template <auto Accumulator> void SecDecodeNumberOctal(SecDirectiveState *state)
     acc = acc * 8 + static_cast<unsigned>(state->curChar - '0');
 }
 
-/* At least 0x199999999999999A, or times ten 0xFFFFFFFFFFFFFFFA with a digit from 6 up: the only
- * value whose product is that is 0x1999999999999999, one below. */
+// At least 0x199999999999999A, or times ten 0xFFFFFFFFFFFFFFFA with a digit from 6 up: the only
+// value whose product is that is 0x1999999999999999, one below.
 bool DecimalStepOverflows(uint64_t acc, unsigned digit)
 {
     constexpr uint64_t kLastSafe = 0x1999999999999999ULL;
@@ -70,7 +70,7 @@ bool IsSignedConversion(const SecDirectiveState *state)
     return state->origConv == 'd' || state->origConv == 'i';
 }
 
-/* Negation of the low 32 bits, zero-extended. */
+// Negation of the low 32 bits, zero-extended.
 uint64_t Negate32(uint64_t n)
 {
     return (0U - static_cast<uint32_t>(n)) & kLow32;
@@ -96,7 +96,7 @@ uint64_t FinishIntUnsigned(uint64_t n, bool minus, bool overflow)
     return n > 0x100000000ULL ? kLow32 : Negate32(n);
 }
 
-/* Destinations other than int: short and char clamp to all ones / zero, long to its limits. */
+// Destinations other than int: short and char clamp to all ones / zero, long to its limits.
 uint64_t FinishOtherSigned(uint64_t n, bool minus, bool overflow, int sizeClass)
 {
     if (!minus) {
@@ -113,7 +113,7 @@ uint64_t FinishOtherSigned(uint64_t n, bool minus, bool overflow, int sizeClass)
     return minus ? kSignBit : kSignBit - 1;
 }
 
-/* The finishing functions are inlined where the digit loop picks them at compile time. */
+// The finishing functions are inlined where the digit loop picks them at compile time.
 inline __attribute__((always_inline)) void SecFinishNumber(SecDirectiveState *state)
 {
     const uint64_t n = state->value;
@@ -155,7 +155,7 @@ template <typename Char> void ReadSign(SecScanContext<Char> &ctx)
     }
     st.negative = st.curChar == '-';
     SecTakeWidth(&st);
-    /* Take the sign, then look at the character after it without taking it: curChar shows it. */
+    // Take the sign, then look at the character after it without taking it: curChar shows it.
     ctx.Read();
     ctx.Read();
     ctx.Unread();
@@ -163,7 +163,7 @@ template <typename Char> void ReadSign(SecScanContext<Char> &ctx)
 
 enum class Prefix { kNone, kLoneZero };
 
-/* Takes a leading 0 and, for %x and %i, an 'x' after it. */
+// Takes a leading 0 and, for %x and %i, an 'x' after it.
 template <typename Char> Prefix ReadPrefix(SecScanContext<Char> &ctx)
 {
     SecDirectiveState &st = ctx.state;
@@ -192,8 +192,8 @@ template <typename Char> Prefix ReadPrefix(SecScanContext<Char> &ctx)
     return Prefix::kNone;
 }
 
-/* The digit test and digit table of each base; tests look at the low byte, and a wide
- * character above 0xFF is no digit of any base. */
+// The digit test and digit table of each base; tests look at the low byte, and a wide
+// character above 0xFF is no digit of any base.
 struct HexBase {
     static constexpr const SecDigitFunction *kTable = secDecodeNumberHex;
     static bool IsDigit(int b) { return b <= 0xFF && isxdigit(b) != 0; }
@@ -209,7 +209,7 @@ struct DecimalBase {
     static bool IsDigit(int b) { return b >= '0' && b <= '9'; }
 };
 
-/* What the digit loop and the finishing step change, and what they also read. */
+// What the digit loop and the finishing step change, and what they also read.
 using S = SecDirectiveState;
 
 void CopyDigitsOut(SecDirectiveState *to, const SecDirectiveState &from)
@@ -224,9 +224,9 @@ void CopyDigitsIn(SecDirectiveState *to, const SecDirectiveState &from)
     SecCopyFields<&S::widthGiven, &S::negative, &S::sizeClass, &S::origConv>(to, from);
 }
 
-/* The digit loop of one base and accumulator, then the finishing step. The digit and finishing
- * functions are picked from their tables once per field, at compile time, so that each costs a
- * direct call the compiler can inline. */
+// The digit loop of one base and accumulator, then the finishing step. The digit and finishing
+// functions are picked from their tables once per field, at compile time, so that each costs a
+// direct call the compiler can inline.
 template <typename Char, typename Base, int Use64, typename Reader>
 void ReadDigitsWith(SecInputSource *source, SecDirectiveState *st)
 {
@@ -273,8 +273,8 @@ template <typename Char> void ReadAndFinishDigits(SecScanContext<Char> &ctx)
     }
 }
 
-/* A string source without a width is read on a local cursor: the sign, then the decimal digits,
- * with the reads and push-backs the source calls would make folded into the counts. */
+// A string source without a width is read on a local cursor: the sign, then the decimal digits,
+// with the reads and push-backs the source calls would make folded into the counts.
 template <typename Char> void ReadSignInPlace(SecInputSource *source, SecDirectiveState *st)
 {
     if (st->curChar != '+' && st->curChar != '-') {
@@ -286,14 +286,14 @@ template <typename Char> void ReadSignInPlace(SecInputSource *source, SecDirecti
     st->curChar = SecPeekStringUnit<Char>(source);
 }
 
-/* Adds the decimal digits from p on, up to end, to acc; returns where the digits stop. Checked
- * tests each step for a 64-bit overflow; up to 19 digits need no test. */
+// Adds the decimal digits from p on, up to end, to acc; returns where the digits stop. Checked
+// tests each step for a 64-bit overflow; up to 19 digits need no test.
 template <typename Char, bool Checked>
 const unsigned char *AddDecimalDigits(const unsigned char *p, const unsigned char *end, uint64_t *acc, int *overflow)
 {
     uint64_t value = *acc;
     for (; p < end; p += TextTraits<Char>::kUnitSize) {
-        /* An end unit or a wide character above the digits wraps to a large value. */
+        // An end unit or a wide character above the digits wraps to a large value.
         const unsigned digit = static_cast<unsigned>(SecLoadUnit<Char>(p)) - '0';
         if (digit > 9) {
             break;
@@ -307,7 +307,7 @@ const unsigned char *AddDecimalDigits(const unsigned char *p, const unsigned cha
     return p;
 }
 
-/* A plain decimal field read in locals hands its value to the directive and finishes it. */
+// A plain decimal field read in locals hands its value to the directive and finishes it.
 template <int Use64> void StorePlainDecimal(SecDirectiveState *st, uint64_t acc, int overflow, bool gotDigit)
 {
     (Use64 != 0 ? st->value64 : st->value) = acc;
@@ -337,9 +337,9 @@ template <typename Char, int Use64> void ReadDecimalInPlace(SecInputSource *sour
     StorePlainDecimal<Use64>(st, acc, overflow, digits != 0);
 }
 
-/* The decimal digits of a field without a width, read through the source's reader with the
- * count and the last character in locals. No 19-digit number exceeds 64 bits: only later
- * digits are tested for overflow. */
+// The decimal digits of a field without a width, read through the source's reader with the
+// count and the last character in locals. No 19-digit number exceeds 64 bits: only later
+// digits are tested for overflow.
 template <typename Char, int Use64, typename Reader> void ReadPlainDecimalWith(Reader &reader, SecDirectiveState *st)
 {
     constexpr int kUncheckedDigits = 19;
@@ -367,8 +367,8 @@ template <typename Char, int Use64, typename Reader> void ReadPlainDecimalWith(R
     StorePlainDecimal<Use64>(st, acc, overflow, digits != 0);
 }
 
-/* A string is read on a local pointer, a narrow file in the stream's buffer, the rest through
- * the source calls. */
+// A string is read on a local pointer, a narrow file in the stream's buffer, the rest through
+// the source calls.
 template <typename Char, int Use64> void ReadPlainDecimal(SecScanContext<Char> &ctx)
 {
     const uint32_t flags = ctx.source->sourceFlags;
@@ -389,8 +389,8 @@ template <typename Char, int Use64> void ReadPlainDecimal(SecScanContext<Char> &
 
 } // namespace
 
-/* Decimal fields without a width take the plain decimal step; a string source also reads the
- * sign on its own cursor. */
+// Decimal fields without a width take the plain decimal step; a string source also reads the
+// sign on its own cursor.
 bool IsPlainDecimal(const SecDirectiveState &st)
 {
     return st.widthGiven == 0 && (st.origConv == 'd' || st.origConv == 'u' || st.origConv == 'i');
@@ -408,7 +408,7 @@ template <typename Char> SecStep SecInputNumberDigital(SecScanContext<Char> &ctx
     if (st.origConv == 'i') {
         st.conv = 'd';
     }
-    /* Only %i gives a leading 0 a meaning of its own. */
+    // Only %i gives a leading 0 a meaning of its own.
     if (plainDecimal && (st.origConv != 'i' || st.curChar != '0')) {
         if (st.use64 != 0) {
             ReadPlainDecimal<Char, 1>(ctx);
@@ -424,7 +424,7 @@ template <typename Char> SecStep SecInputNumberDigital(SecScanContext<Char> &ctx
             return SecStep::kStop;
         }
     }
-    /* A 64-bit accumulation is stored as 64 bits whatever the size prefix. */
+    // A 64-bit accumulation is stored as 64 bits whatever the size prefix.
     return ctx.Deliver(true, [&st](void *dest) {
         SecStoreBySize(dest, st.use64 != 0 ? st.value64 : st.value, st.use64 != 0 ? kSecLong : st.sizeClass);
         return true;

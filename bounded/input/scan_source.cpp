@@ -8,7 +8,7 @@
 namespace bounded::scan {
 namespace {
 
-/* Stream calls of the direct kind. */
+// Stream calls of the direct kind.
 int DirectGet(char, FILE *file)
 {
     return fgetc(file);
@@ -34,7 +34,7 @@ void DirectUnget(wchar_t, int ch, FILE *file)
 #if BOUNDED_HAVE_FREADPTR
 namespace {
 
-/* The unread rest of the stream's buffer becomes the window; none when the buffer is empty. */
+// The unread rest of the stream's buffer becomes the window; none when the buffer is empty.
 void OpenWindow(SecStreamSource *source)
 {
     size_t size = 0;
@@ -64,21 +64,21 @@ int SecFirstStreamChar(SecStreamSource *source)
         --source->remaining;
         return *source->cursor++;
     }
-    /* A possible mark is read from the stream itself; the window opens again at the next read. */
+    // A possible mark is read from the stream itself; the window opens again at the next read.
     source->windowStart = nullptr;
     source->cursor = nullptr;
     source->remaining = 0;
 #endif
     const int first = getc_unlocked(file);
-    /* Only a first byte that could begin the mark needs the position. */
+    // Only a first byte that could begin the mark needs the position.
     if (first != 0xEF || ftell(file) != 1) {
         return first;
     }
     if (getc_unlocked(file) == 0xBB && getc_unlocked(file) == 0xBF) {
         return getc_unlocked(file);
     }
-    /* Not a mark: the bytes after the first are data. The one waiting place belongs to the
-     * engine, so the stream goes back to just after the first byte. */
+    // Not a mark: the bytes after the first are data. The one waiting place belongs to the
+    // engine, so the stream goes back to just after the first byte.
     fseek(file, 1, SEEK_SET);
     return first;
 }
@@ -87,7 +87,7 @@ int SecFirstStreamChar(SecStreamSource *source)
 int SecRefillStreamWindow(SecStreamSource *source)
 {
     SecConsumeWindow(source);
-    /* The stream refills its buffer for this read; the window is what follows the character. */
+    // The stream refills its buffer for this read; the window is what follows the character.
     const int ch = getc_unlocked(source->file);
     OpenWindow(source);
     return ch;
@@ -133,7 +133,7 @@ int SecTakeWideStreamUnitSlow(SecWideStreamSource *source)
         source->backCount = 0;
         return SecLoadUnit<wchar_t>(source->back);
     case SecWideStreamSource::kAtStart: {
-        /* One unit U+FEFF, a byte-order mark in the platform's order, is dropped. */
+        // One unit U+FEFF, a byte-order mark in the platform's order, is dropped.
         source->state = SecWideStreamSource::kReading;
         const int first = SecReadWideUnit(source);
         return first == 0xFEFF ? SecReadWideUnit(source) : first;
@@ -148,7 +148,7 @@ int SecTakeWideStreamUnitSlow(SecWideStreamSource *source)
 
 void SecEndWideStream(SecWideStreamSource *source)
 {
-    /* The last byte read goes back first; where the stream takes no more, a seek steps back over the rest. */
+    // The last byte read goes back first; where the stream takes no more, a seek steps back over the rest.
     for (size_t i = source->backCount; i > 0; --i) {
         if (ungetc(source->back[i - 1], source->file) == EOF) {
             fseek(source->file, -static_cast<long>(i), SEEK_CUR);

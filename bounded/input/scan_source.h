@@ -1,6 +1,6 @@
-/* Input sources of the formatted-input engines: a string, a narrow file read in the stream's
- * own buffer, a seekable wide file read unit by unit from the stream's buffer, or a stream read
- * one character at a time. */
+// Input sources of the formatted-input engines: a string, a narrow file read in the stream's
+// own buffer, a seekable wide file read unit by unit from the stream's buffer, or a stream read
+// one character at a time.
 #ifndef BOUNDED_INPUT_SCAN_SOURCE_H
 #define BOUNDED_INPUT_SCAN_SOURCE_H
 
@@ -20,7 +20,7 @@ struct SecInputSource {
     size_t remaining;
     FILE *file;
     size_t consumed;
-    long startPos; /* file position of the block's first byte: after a byte-order mark dropped there */
+    long startPos; // file position of the block's first byte: after a byte-order mark dropped there
 };
 
 namespace bounded::scan {
@@ -28,14 +28,14 @@ namespace bounded::scan {
 inline constexpr uint32_t SEC_SRC_STRING = 1;
 inline constexpr uint32_t SEC_SRC_FILE = 2;
 inline constexpr uint32_t SEC_SRC_DIRECT = 4;
-/* A file read with getc_unlocked while the call holds the stream's lock; the engine sets it on its
- * own SecStreamSource or SecWideStreamSource, never on a source a caller built. */
+// A file read with getc_unlocked while the call holds the stream's lock; the engine sets it on its
+// own SecStreamSource or SecWideStreamSource, never on a source a caller built.
 inline constexpr uint32_t SEC_SRC_STREAM = 16;
 
-/* Size of one input unit: a byte for the narrow engine, a 4-byte wchar_t for the wide one. */
+// Size of one input unit: a byte for the narrow engine, a 4-byte wchar_t for the wide one.
 template <typename Char> inline constexpr size_t kUnitSize = sizeof(Char);
 
-/* Counters wrap instead of overflowing on inputs longer than INT_MAX characters. */
+// Counters wrap instead of overflowing on inputs longer than INT_MAX characters.
 inline void SecCountUp(int *counter)
 {
     *counter = static_cast<int>(static_cast<unsigned>(*counter) + 1U);
@@ -51,7 +51,7 @@ inline void SecCountDown(int *counter)
     *counter = static_cast<int>(static_cast<unsigned>(*counter) - 1U);
 }
 
-/* Decodes the unit at p: 0..255 narrow, the 32-bit value wide (read bytewise, the block may be unaligned). */
+// Decodes the unit at p: 0..255 narrow, the 32-bit value wide (read bytewise, the block may be unaligned).
 template <typename Char> inline int SecLoadUnit(const unsigned char *p)
 {
     if constexpr (!TextTraits<Char>::kWide) {
@@ -63,35 +63,35 @@ template <typename Char> inline int SecLoadUnit(const unsigned char *p)
     }
 }
 
-/* A wide unit of all ones reads as end of input and is never stepped over, so that every later
- * read of the call meets the same end (and a file is put back in front of it). */
+// A wide unit of all ones reads as end of input and is never stepped over, so that every later
+// read of the call meets the same end (and a file is put back in front of it).
 template <typename Char> inline bool SecIsEndUnit(int ch)
 {
     return TextTraits<Char>::kWide && ch == -1;
 }
 
-/* What a narrow file source needs for one call beyond the seven fields; it lives in the
- * engine's frame. The one character pushed back waits here and goes back to the stream with a
- * single ungetc at the end of the call. Where the C library lends its buffer (__freadptr), the
- * characters are read in place: cursor and remaining are the unread rest of the window lent at
- * windowStart, a character pushed back inside it only steps the cursor back, and the stream is
- * moved on over what was read when the window is refilled and at the end of the call. */
+// What a narrow file source needs for one call beyond the seven fields; it lives in the
+// engine's frame. The one character pushed back waits here and goes back to the stream with a
+// single ungetc at the end of the call. Where the C library lends its buffer (__freadptr), the
+// characters are read in place: cursor and remaining are the unread rest of the window lent at
+// windowStart, a character pushed back inside it only steps the cursor back, and the stream is
+// moved on over what was read when the window is refilled and at the end of the call.
 struct SecStreamSource : SecInputSource {
     static constexpr int kNone = -1;
-    static constexpr int kFirstRead = -2; /* nothing read yet: the next read applies the mark rule */
+    static constexpr int kFirstRead = -2; // nothing read yet: the next read applies the mark rule
     int pending = kFirstRead;
     const unsigned char *windowStart = nullptr;
 };
 
-/* The first read of a call, which drops a byte-order mark at the start of the file. */
+// The first read of a call, which drops a byte-order mark at the start of the file.
 int SecFirstStreamChar(SecStreamSource *source);
 
 #if BOUNDED_HAVE_FREADPTR
-/* Moves the stream on over the window's characters read, then reads on with a refilled window. */
+// Moves the stream on over the window's characters read, then reads on with a refilled window.
 int SecRefillStreamWindow(SecStreamSource *source);
 #endif
 
-/* The next character of the stream past any pending one. */
+// The next character of the stream past any pending one.
 inline int SecTakeStreamByte(SecStreamSource *source)
 {
 #if BOUNDED_HAVE_FREADPTR
@@ -118,7 +118,7 @@ inline int SecTakeStreamChar(SecStreamSource *source)
     return pending;
 }
 
-/* Gives back the character just read: inside the window a step back, otherwise it waits. */
+// Gives back the character just read: inside the window a step back, otherwise it waits.
 inline void SecPushBackStreamChar(SecStreamSource *source, int ch)
 {
 #if BOUNDED_HAVE_FREADPTR
@@ -132,11 +132,11 @@ inline void SecPushBackStreamChar(SecStreamSource *source, int ch)
 }
 
 #if BOUNDED_HAVE_FREADPTR
-/* Moves the stream on over the characters of the window read. */
+// Moves the stream on over the characters of the window read.
 void SecConsumeWindow(SecStreamSource *source);
 #endif
 
-/* End of a narrow stream call: what the window lent was read is consumed, the pending character goes back. */
+// End of a narrow stream call: what the window lent was read is consumed, the pending character goes back.
 inline void SecEndStream(SecStreamSource *source)
 {
 #if BOUNDED_HAVE_FREADPTR
@@ -152,19 +152,19 @@ inline SecStreamSource *SecAsStream(SecInputSource *source)
     return static_cast<SecStreamSource *>(source);
 }
 
-/* What a wide file source needs for one call beyond the seven fields; it lives in the engine's
- * frame while the call holds the stream's lock. Each unit is read as its bytes with getc_unlocked;
- * the bytes read past the last unit handed out (a unit pushed back, an end unit, a partial unit
- * at the end of the file) go back to the stream with consecutive ungetc calls at the end of the
- * call. */
+// What a wide file source needs for one call beyond the seven fields; it lives in the engine's
+// frame while the call holds the stream's lock. Each unit is read as its bytes with getc_unlocked;
+// the bytes read past the last unit handed out (a unit pushed back, an end unit, a partial unit
+// at the end of the file) go back to the stream with consecutive ungetc calls at the end of the
+// call.
 struct SecWideStreamSource : SecInputSource {
     enum State : uint8_t {
         kReading,
-        kAtStart, /* nothing read yet at position 0: a first unit U+FEFF is dropped */
-        kPending, /* back holds the unit the engine pushed back: the next read takes it */
-        kEnded,   /* every later read of the call answers -1 */
+        kAtStart, // nothing read yet at position 0: a first unit U+FEFF is dropped
+        kPending, // back holds the unit the engine pushed back: the next read takes it
+        kEnded,   // every later read of the call answers -1
     };
-    unsigned char back[sizeof(uint32_t)]; /* in the order they were read */
+    unsigned char back[sizeof(uint32_t)]; // in the order they were read
     size_t backCount = 0;
     State state = kReading;
 };
@@ -174,13 +174,13 @@ inline SecWideStreamSource *SecAsWideStream(SecInputSource *source)
     return static_cast<SecWideStreamSource *>(source);
 }
 
-/* The end of the file after `count` bytes of a unit: they wait to go back to the stream. */
+// The end of the file after `count` bytes of a unit: they wait to go back to the stream.
 int SecEndWideUnits(SecWideStreamSource *source, const unsigned char *bytes, size_t count);
 
-/* Reads, pending units and the start of the file; out of line. */
+// Reads, pending units and the start of the file; out of line.
 int SecTakeWideStreamUnitSlow(SecWideStreamSource *source);
 
-/* The next unit as its bytes; an end unit ends the call's input and stays in the stream. */
+// The next unit as its bytes; an end unit ends the call's input and stays in the stream.
 inline int SecReadWideUnit(SecWideStreamSource *source)
 {
     FILE *file = source->file;
@@ -201,7 +201,7 @@ inline int SecTakeStreamChar(SecWideStreamSource *source)
     return source->state == SecWideStreamSource::kReading ? SecReadWideUnit(source) : SecTakeWideStreamUnitSlow(source);
 }
 
-/* The engine's push-back of the unit just read: its bytes wait to be read again. */
+// The engine's push-back of the unit just read: its bytes wait to be read again.
 inline void SecPushBackStreamChar(SecWideStreamSource *source, int ch)
 {
     const auto unit = static_cast<uint32_t>(ch);
@@ -210,10 +210,10 @@ inline void SecPushBackStreamChar(SecWideStreamSource *source, int ch)
     source->state = SecWideStreamSource::kPending;
 }
 
-/* File and direct-stream reads; out of line, the string path stays inline. */
+// File and direct-stream reads; out of line, the string path stays inline.
 template <typename Char> int SecGetStreamChar(SecInputSource *source);
 
-/* Takes the next unit of a string, -1 past its end; the string's terminator is never read. */
+// Takes the next unit of a string, -1 past its end; the string's terminator is never read.
 template <typename Char> inline int SecTakeStringUnit(const unsigned char *&cursor, size_t &remaining)
 {
     if (remaining < TextTraits<Char>::kUnitSize) {
@@ -228,27 +228,27 @@ template <typename Char> inline int SecTakeStringUnit(const unsigned char *&curs
     return ch;
 }
 
-/* Steps a cursor (in a string or a read-ahead block) back over the unit just taken. */
+// Steps a cursor (in a string or a read-ahead block) back over the unit just taken.
 template <typename Char> inline void SecStepBackString(const unsigned char *&cursor, size_t &remaining)
 {
     cursor -= TextTraits<Char>::kUnitSize;
     remaining += TextTraits<Char>::kUnitSize;
 }
 
-/* The unit at a string source's cursor without taking it; -1 past the end or at an end unit. */
+// The unit at a string source's cursor without taking it; -1 past the end or at an end unit.
 template <typename Char> inline int SecPeekStringUnit(const SecInputSource *source)
 {
     return source->remaining < TextTraits<Char>::kUnitSize ? -1 : SecLoadUnit<Char>(source->cursor);
 }
 
-/* Moves a string source's cursor to p, within its string. */
+// Moves a string source's cursor to p, within its string.
 inline void SecAdvanceString(SecInputSource *source, const unsigned char *p)
 {
     source->remaining -= static_cast<size_t>(p - source->cursor);
     source->cursor = p;
 }
 
-/* Next character of the source, or -1 at end of input; counts every call in *charsRead. */
+// Next character of the source, or -1 at end of input; counts every call in *charsRead.
 template <typename Char> inline int SecGetChar(SecInputSource *source, int *charsRead)
 {
     SecCountUp(charsRead);
@@ -258,10 +258,10 @@ template <typename Char> inline int SecGetChar(SecInputSource *source, int *char
     return SecGetStreamChar<Char>(source);
 }
 
-/* Stream push-back of the direct kind: ungetc or ungetwc. */
+// Stream push-back of the direct kind: ungetc or ungetwc.
 template <typename Char> void SecUngetStreamChar(SecInputSource *source, int ch);
 
-/* Steps the source back over the character just read (never an end-of-input result). */
+// Steps the source back over the character just read (never an end-of-input result).
 template <typename Char> inline void SecPushBackChar(SecInputSource *source, int ch)
 {
     const uint32_t flags = source->sourceFlags;
@@ -278,7 +278,7 @@ template <typename Char> inline void SecPushBackChar(SecInputSource *source, int
     }
 }
 
-/* Reads any source through SecGetChar and SecPushBackChar. */
+// Reads any source through SecGetChar and SecPushBackChar.
 template <typename Char> class SecSourceReader {
 public:
     explicit SecSourceReader(SecInputSource *source) : source_(source) {}
@@ -289,8 +289,8 @@ private:
     SecInputSource *source_;
 };
 
-/* Reads a string source through a local cursor and count, which a per-character loop keeps in
- * registers; both go back to the source when the reader ends. */
+// Reads a string source through a local cursor and count, which a per-character loop keeps in
+// registers; both go back to the source when the reader ends.
 template <typename Char> class SecStringReader {
 public:
     explicit SecStringReader(SecInputSource *source)
@@ -319,9 +319,9 @@ private:
 };
 
 #if BOUNDED_HAVE_FREADPTR
-/* Reads a narrow file source in the window the stream lent, without a call per character. The
- * window's cursor and count are locals, which a per-character loop keeps in registers; they go
- * back to the source around every other read and when the reader ends. */
+// Reads a narrow file source in the window the stream lent, without a call per character. The
+// window's cursor and count are locals, which a per-character loop keeps in registers; they go
+// back to the source around every other read and when the reader ends.
 class SecStreamReader {
 public:
     explicit SecStreamReader(SecInputSource *source)
@@ -368,8 +368,8 @@ private:
 };
 #endif
 
-/* Reads a stream source (Source: SecStreamSource or SecWideStreamSource) through its inline take
- * and push-back. */
+// Reads a stream source (Source: SecStreamSource or SecWideStreamSource) through its inline take
+// and push-back.
 template <typename Source> class SecStreamReaderOf {
 public:
     explicit SecStreamReaderOf(SecInputSource *source) : source_(static_cast<Source *>(source)) {}
@@ -389,8 +389,8 @@ using SecStreamReader = SecStreamReaderOf<SecStreamSource>;
 #endif
 using SecWideStreamReader = SecStreamReaderOf<SecWideStreamSource>;
 
-/* Calls loop(kind) with a null pointer whose type names the fastest reader for the source; the
- * loop makes the reader its own local, so that the reader stays in registers. */
+// Calls loop(kind) with a null pointer whose type names the fastest reader for the source; the
+// loop makes the reader its own local, so that the reader stays in registers.
 template <typename Char, typename Loop> inline auto SecWithReader(SecInputSource *source, Loop &&loop)
 {
     if ((source->sourceFlags & SEC_SRC_STRING) != 0) {
@@ -408,11 +408,11 @@ template <typename Char, typename Loop> inline auto SecWithReader(SecInputSource
 
 template <typename ReaderPointer> using SecReaderOf = std::remove_pointer_t<ReaderPointer>;
 
-/* End of a wide stream call: the bytes read past what was consumed go back. */
+// End of a wide stream call: the bytes read past what was consumed go back.
 void SecEndWideStream(SecWideStreamSource *source);
 
-/* Runs scan(source) on a narrow file as a stream source: the stream's lock is held for the whole
- * call, and the character pushed back last goes back to the stream at the end. */
+// Runs scan(source) on a narrow file as a stream source: the stream's lock is held for the whole
+// call, and the character pushed back last goes back to the stream at the end.
 template <typename Scan> int SecWithStreamSource(FILE *file, Scan scan)
 {
     SecStreamSource stream{};
@@ -425,8 +425,8 @@ template <typename Scan> int SecWithStreamSource(FILE *file, Scan scan)
     return result;
 }
 
-/* Runs scan(source) on a wide file: as a stream source under the stream's lock where the file
- * tells its position, as a direct stream (multibyte text through fgetwc) where it cannot. */
+// Runs scan(source) on a wide file: as a stream source under the stream's lock where the file
+// tells its position, as a direct stream (multibyte text through fgetwc) where it cannot.
 template <typename Scan> int SecWithWideStreamSource(FILE *file, Scan scan)
 {
     const long position = ftell(file);

@@ -1,4 +1,4 @@
-/* Per-directive state of the input engines, its reading helpers and the prefix decoder. */
+// Per-directive state of the input engines, its reading helpers and the prefix decoder.
 #ifndef BOUNDED_INPUT_SCAN_STATE_H
 #define BOUNDED_INPUT_SCAN_STATE_H
 
@@ -12,13 +12,13 @@
 
 namespace bounded::scan {
 
-/* charKind: the character type of a %c, %s or %[ destination. */
+// charKind: the character type of a %c, %s or %[ destination.
 inline constexpr signed char kSecNarrowDest = -1;
 inline constexpr signed char kSecUndecidedDest = 0;
 inline constexpr signed char kSecWideDest = 1;
 
-/* sizeClass: the size of an integer destination; every value below kSecShort is a char. For a
- * floating destination kSecLong and above mean double, below it float. */
+// sizeClass: the size of an integer destination; every value below kSecShort is a char. For a
+// floating destination kSecLong and above mean double, below it float.
 inline constexpr int kSecChar = -1;
 inline constexpr int kSecShort = 0;
 inline constexpr int kSecInt = 1;
@@ -26,26 +26,26 @@ inline constexpr int kSecLong = 2;
 inline constexpr int kSecLongLong = 3;
 
 struct SecDirectiveState {
-    int curChar;           /* last character read, -1 for end of input */
-    int charsRead;         /* characters consumed in this call; what %n stores */
-    unsigned char *target; /* next write position, null when suppressed */
-    size_t targetRoom;     /* elements still free at target */
+    int curChar;           // last character read, -1 for end of input
+    int charsRead;         // characters consumed in this call; what %n stores
+    unsigned char *target; // next write position, null when suppressed
+    size_t targetRoom;     // elements still free at target
     uint64_t value64;
     unsigned long value;
-    int sizeClass; /* kSecChar .. kSecLongLong */
+    int sizeClass; // kSecChar .. kSecLongLong
     int use64;
     int negative;
     int overflow;
     int gotDigit;
     int fieldWidth;
     int widthGiven;
-    int conv;             /* working conversion, lower case */
-    int origConv;         /* conversion as written, with bit 0x20 set */
-    signed char charKind; /* kSecNarrowDest, kSecWideDest or kSecUndecidedDest */
+    int conv;             // working conversion, lower case
+    int origConv;         // conversion as written, with bit 0x20 set
+    signed char charKind; // kSecNarrowDest, kSecWideDest or kSecUndecidedDest
     unsigned char suppress;
 };
 
-/* Everything but the character position starts afresh at each '%'. */
+// Everything but the character position starts afresh at each '%'.
 inline void SecResetDirective(SecDirectiveState *state)
 {
     const int curChar = state->curChar;
@@ -56,7 +56,7 @@ inline void SecResetDirective(SecDirectiveState *state)
     state->sizeClass = kSecInt;
 }
 
-/* Without an h, l or w prefix, %C and %S have a wide destination and the others a narrow one. */
+// Without an h, l or w prefix, %C and %S have a wide destination and the others a narrow one.
 inline void SecDecideCharKind(SecDirectiveState *state, uint32_t conversion)
 {
     if (state->charKind == kSecUndecidedDest) {
@@ -64,7 +64,7 @@ inline void SecDecideCharKind(SecDirectiveState *state, uint32_t conversion)
     }
 }
 
-/* One empty element at dest: a 0 byte, or a 32-bit 0 for a wide destination. */
+// One empty element at dest: a 0 byte, or a 32-bit 0 for a wide destination.
 inline void SecClearElement(void *dest, signed char charKind)
 {
     if (charKind == kSecWideDest) {
@@ -81,7 +81,7 @@ template <typename Reader> inline int SecReadCharWith(Reader &reader, SecDirecti
     return state->curChar;
 }
 
-/* Gives back the character just read; an end of input is only uncounted. */
+// Gives back the character just read; an end of input is only uncounted.
 template <typename Reader> inline void SecUnreadCharWith(Reader &reader, SecDirectiveState *state)
 {
     SecCountDown(&state->charsRead);
@@ -90,8 +90,8 @@ template <typename Reader> inline void SecUnreadCharWith(Reader &reader, SecDire
     }
 }
 
-/* Copies the named fields; a per-character loop works on a local copy of what it changes,
- * which the compiler keeps in registers. */
+// Copies the named fields; a per-character loop works on a local copy of what it changes,
+// which the compiler keeps in registers.
 template <auto... Fields> void SecCopyFields(SecDirectiveState *to, const SecDirectiveState &from)
 {
     ((to->*Fields = from.*Fields), ...);
@@ -109,10 +109,10 @@ inline void SecTakeWidth(SecDirectiveState *state)
     }
 }
 
-/* Widths stay below INT_MAX: no digit is added to a width above this. */
+// Widths stay below INT_MAX: no digit is added to a width above this.
 inline constexpr int kSecMaxWidthBeforeDigit = 21474836;
 
-/* What a character after '%' does; anything outside the table ends the prefix. */
+// What a character after '%' does; anything outside the table ends the prefix.
 enum class SecPrefix : uint8_t { kEnd, kDigit, kSuppress, kShort, kLong, kLongLong, kWide, kIgnored, kIntel };
 
 struct SecPrefixTable {
@@ -148,8 +148,8 @@ template <typename Char> inline SecPrefix SecPrefixOf(Char c)
     return c >= 0 && c < 128 ? kSecPrefixTable.of[static_cast<unsigned char>(c)] : SecPrefix::kEnd;
 }
 
-/* 'I' before "32", "64" or an integer conversion is a size prefix; otherwise it is itself the
- * conversion character, an integer conversion. Returns whether the prefix goes on after it. */
+// 'I' before "32", "64" or an integer conversion is a size prefix; otherwise it is itself the
+// conversion character, an integer conversion. Returns whether the prefix goes on after it.
 template <typename Char> bool SecDecodeIntelSize(const Char **p, SecDirectiveState *state)
 {
     const Char *q = *p;
@@ -165,8 +165,8 @@ template <typename Char> bool SecDecodeIntelSize(const Char **p, SecDirectiveSta
     return q[1] == 'd' || q[1] == 'i' || q[1] == 'o' || q[1] == 'x' || q[1] == 'X';
 }
 
-/* Decodes flags, width and size prefix after the '%' at *format; leaves *format at the
- * conversion character. Returns -1 when the width is too large. */
+// Decodes flags, width and size prefix after the '%' at *format; leaves *format at the
+// conversion character. Returns -1 when the width is too large.
 template <typename Char> int SecDecodeScanFlag(const Char **format, SecDirectiveState *state)
 {
     const Char *p = *format + 1;

@@ -1,5 +1,5 @@
-/* %c, %s and %[ conversions: characters are stored into a destination of a given
- * element count, and a field that does not fit leaves it holding an empty text. */
+// %c, %s and %[ conversions: characters are stored into a destination of a given
+// element count, and a field that does not fit leaves it holding an empty text.
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +21,7 @@ void WriteWide(unsigned char *target, int ch)
     memcpy(target, &unit, sizeof unit);
 }
 
-/* A suppressed conversion has no destination to clear. */
+// A suppressed conversion has no destination to clear.
 void ClearStart(unsigned char *start, signed char charKind)
 {
     if (start != nullptr) {
@@ -31,7 +31,7 @@ void ClearStart(unsigned char *start, signed char charKind)
 
 enum class Decoded { kChar, kInvalid, kIncomplete };
 
-/* The first length bytes of seq as one wide character; a local state keeps this thread-safe. */
+// The first length bytes of seq as one wide character; a local state keeps this thread-safe.
 Decoded DecodeMultibyte(const char *seq, size_t length, wchar_t *wc)
 {
     mbstate_t state{};
@@ -42,10 +42,10 @@ Decoded DecodeMultibyte(const char *seq, size_t length, wchar_t *wc)
     return used != 0 && used != static_cast<size_t>(-1) ? Decoded::kChar : Decoded::kInvalid;
 }
 
-/* Narrow engine into a wide destination: the accepted byte starts a multibyte sequence whose
- * continuation bytes are read without counting against the width. '?' stands for a sequence
- * that does not decode: a byte that cannot continue it is pushed back and read again as the
- * field's next character; the end of input, or a sequence longer than the locale allows, ends it. */
+// Narrow engine into a wide destination: the accepted byte starts a multibyte sequence whose
+// continuation bytes are read without counting against the width. '?' stands for a sequence
+// that does not decode: a byte that cannot continue it is pushed back and read again as the
+// field's next character; the end of input, or a sequence longer than the locale allows, ends it.
 template <typename Reader> wchar_t ReadWideFromMultibyte(Reader &reader, SecDirectiveState *st)
 {
     constexpr size_t kMaxLength = 6;
@@ -74,7 +74,7 @@ template <typename Reader> wchar_t ReadWideFromMultibyte(Reader &reader, SecDire
         if (length >= kMaxLength || length >= maxLength) {
             return L'?';
         }
-        /* The end of input ends the sequence; it is no character, so it is not counted. */
+        // The end of input ends the sequence; it is no character, so it is not counted.
         if (SecReadCharWith(reader, st) == -1) {
             SecUnreadCharWith(reader, st);
             return L'?';
@@ -83,7 +83,7 @@ template <typename Reader> wchar_t ReadWideFromMultibyte(Reader &reader, SecDire
     }
 }
 
-/* A destination of the engine's own width takes the character as it is. */
+// A destination of the engine's own width takes the character as it is.
 template <typename Char> void StoreDirect(SecDirectiveState *st)
 {
     if constexpr (!TextTraits<Char>::kWide) {
@@ -95,7 +95,7 @@ template <typename Char> void StoreDirect(SecDirectiveState *st)
     --st->targetRoom;
 }
 
-/* Narrow engine into a wide destination. */
+// Narrow engine into a wide destination.
 template <typename Reader> StoreResult StoreConverted(char, Reader &reader, SecDirectiveState *st)
 {
     WriteWide(st->target, ReadWideFromMultibyte(reader, st));
@@ -104,7 +104,7 @@ template <typename Reader> StoreResult StoreConverted(char, Reader &reader, SecD
     return StoreResult::kStored;
 }
 
-/* Wide engine into a narrow destination: the character's multibyte form, or nothing if it has none. */
+// Wide engine into a narrow destination: the character's multibyte form, or nothing if it has none.
 template <typename Reader> StoreResult StoreConverted(wchar_t, Reader &, SecDirectiveState *st)
 {
     constexpr size_t kBufferSize = 17;
@@ -137,8 +137,8 @@ template <typename Char> class ScanSet {
 public:
     explicit ScanSet(uint8_t *bits) : bits_(bits) {}
 
-    /* Parses the set after the '[' at *format; leaves *format at its ']' or at the terminator
-     * (unterminated, false). */
+    // Parses the set after the '[' at *format; leaves *format at its ']' or at the terminator
+    // (unterminated, false).
     bool Build(const Char **format)
     {
         memset(bits_, 0, kBytes);
@@ -155,7 +155,7 @@ public:
         }
         while (*p != 0 && *p != ']') {
             const uint32_t c = Code(*p);
-            /* A '-' after a range, at the start, before ']' or before the terminator is a member. */
+            // A '-' after a range, at the start, before ']' or before the terminator is a member.
             if (c != '-' || prev == 0 || p[1] == ']' || p[1] == 0) {
                 Mark(c);
                 prev = c;
@@ -173,7 +173,7 @@ public:
             prev = 0;
         }
         *format = p;
-        /* The complement goes into the table, so that a lookup is one bit test. */
+        // The complement goes into the table, so that a lookup is one bit test.
         if (complement) {
             for (size_t i = 0; i < kBytes; ++i) {
                 bits_[i] = static_cast<uint8_t>(~bits_[i]);
@@ -182,7 +182,7 @@ public:
         return *p != 0;
     }
 
-    /* Characters beyond the table never belong, whatever the complement. */
+    // Characters beyond the table never belong, whatever the complement.
     bool Contains(int ch) const
     {
         const auto u = static_cast<uint32_t>(ch);
@@ -198,10 +198,10 @@ private:
 
     static uint32_t Code(Char c) { return SecScanTraits<Char>::Code(c); }
 
-    /* Values above the table mark the bit of their value modulo its size. */
+    // Values above the table mark the bit of their value modulo its size.
     void Mark(uint32_t v) { bits_[(v >> 3) & (kBytes - 1)] |= static_cast<uint8_t>(1U << (v & 7)); }
 
-    /* A range marks its values modulo the table size: one span, or two when it wraps. */
+    // A range marks its values modulo the table size: one span, or two when it wraps.
     void MarkRange(uint32_t lo, uint32_t hi)
     {
         if (hi - lo >= kBits - 1) {
@@ -218,7 +218,7 @@ private:
         }
     }
 
-    /* Values lo..hi of the table (lo <= hi), whole bytes at a time in between. */
+    // Values lo..hi of the table (lo <= hi), whole bytes at a time in between.
     void MarkSpan(uint32_t lo, uint32_t hi)
     {
         const uint32_t firstByte = lo >> 3;
@@ -248,7 +248,7 @@ template <FieldKind Kind, typename Char> bool Accepts(const ScanSet<Char> &set, 
     }
 }
 
-/* What a field loop changes. */
+// What a field loop changes.
 void CopyFieldFields(SecDirectiveState *to, const SecDirectiveState &from)
 {
     using S = SecDirectiveState;
@@ -258,7 +258,7 @@ void CopyFieldFields(SecDirectiveState *to, const SecDirectiveState &from)
 
 enum class FieldEnd { kNothing, kMatched, kTooSmall };
 
-/* Reads the field's characters, storing them unless suppressed (target null). */
+// Reads the field's characters, storing them unless suppressed (target null).
 template <typename Char, FieldKind Kind, bool Direct, typename Reader>
 FieldEnd ReadField(SecInputSource *source, SecDirectiveState *st, const ScanSet<Char> &set)
 {
@@ -289,11 +289,11 @@ FieldEnd ReadField(SecInputSource *source, SecDirectiveState *st, const ScanSet<
     return end;
 }
 
-/* A string source without a width, into a destination of the engine's own width: the run of
- * accepted characters is found on a local cursor and copied at once, with the reads and
- * push-backs of the character loop folded into the counts. */
-/* Skips the whole 8-byte words from p on that hold no byte below 0x21, none of which can end a
- * narrow %s field: a word has such a byte exactly when (w - 0x21..21) & ~w & 0x80..80 is not 0. */
+// A string source without a width, into a destination of the engine's own width: the run of
+// accepted characters is found on a local cursor and copied at once, with the reads and
+// push-backs of the character loop folded into the counts.
+// Skips the whole 8-byte words from p on that hold no byte below 0x21, none of which can end a
+// narrow %s field: a word has such a byte exactly when (w - 0x21..21) & ~w & 0x80..80 is not 0.
 const unsigned char *SkipWordsWithoutSpace(const unsigned char *p, const unsigned char *end)
 {
     constexpr uint64_t kEach = 0x0101010101010101ULL;
@@ -330,7 +330,7 @@ FieldEnd ReadFieldInPlace(SecInputSource *source, SecDirectiveState *st, const S
     FieldEnd fieldEnd = taken != 0 ? FieldEnd::kMatched : FieldEnd::kNothing;
     size_t stored = taken;
     if (st->target != nullptr && taken > st->targetRoom) {
-        /* The character that finds no room is taken too; the destination is cleared after. */
+        // The character that finds no room is taken too; the destination is cleared after.
         stored = st->targetRoom;
         taken = stored + 1;
         fieldEnd = FieldEnd::kTooSmall;
@@ -347,7 +347,7 @@ FieldEnd ReadFieldInPlace(SecInputSource *source, SecDirectiveState *st, const S
     return fieldEnd;
 }
 
-/* Destinations of the engine's own width get the short store; the others convert each character. */
+// Destinations of the engine's own width get the short store; the others convert each character.
 template <typename Char, FieldKind Kind> FieldEnd ReadFieldOf(SecScanContext<Char> &ctx, const ScanSet<Char> &set)
 {
     const bool direct = ctx.state.charKind == (TextTraits<Char>::kWide ? kSecWideDest : kSecNarrowDest);
@@ -374,7 +374,7 @@ template <typename Char> FieldEnd ReadFieldOfKind(SecScanContext<Char> &ctx, Fie
     return ReadFieldOf<Char, FieldKind::kScanSet>(ctx, set);
 }
 
-/* Takes the destination and its element count; false when the directive must stop the call. */
+// Takes the destination and its element count; false when the directive must stop the call.
 template <typename Char> bool TakeDestination(SecScanContext<Char> &ctx, FieldKind kind, unsigned char **start)
 {
     SecDirectiveState &st = ctx.state;
@@ -386,7 +386,7 @@ template <typename Char> bool TakeDestination(SecScanContext<Char> &ctx, FieldKi
     if (!IsUsableSize(size, MaxLen(st.charKind == kSecWideDest))) {
         return false;
     }
-    /* Strings keep one element for the terminator. */
+    // Strings keep one element for the terminator.
     st.targetRoom = kind == FieldKind::kChars ? size : size - 1;
     st.target = *start;
     return true;

@@ -1,7 +1,7 @@
-/* A double is m * 2^e. Its text at a given count of digits is the integer m * 2^e * 10^t rounded to
- * nearest, ties to even, which is what the platform prints under the default rounding mode; with t at
- * most 32 and at least -27 every product, shift and quotient below is exact in 128 bits, and what does
- * not fit is refused rather than approximated. */
+// A double is m * 2^e. Its text at a given count of digits is the integer m * 2^e * 10^t rounded to
+// nearest, ties to even, which is what the platform prints under the default rounding mode; with t at
+// most 32 and at least -27 every product, shift and quotient below is exact in 128 bits, and what does
+// not fit is refused rather than approximated.
 #include "float_decimal.h"
 
 #include <langinfo.h>
@@ -24,9 +24,9 @@ namespace {
 
 using U128 = unsigned __int128;
 
-/* The largest precision covered: m * 5^32 still fits in 128 bits. */
+// The largest precision covered: m * 5^32 still fits in 128 bits.
 constexpr int kMaxPrecision = 32;
-/* The largest power of five below 2^64, the divisor of the values above 10^precision. */
+// The largest power of five below 2^64, the divisor of the values above 10^precision.
 constexpr int kMaxFivePower = 27;
 
 constexpr auto kPowersOfFive = [] {
@@ -38,7 +38,7 @@ constexpr auto kPowersOfFive = [] {
     return powers;
 }();
 
-/* A finite double as m * 2^e. */
+// A finite double as m * 2^e.
 struct Binary {
     std::uint64_t m;
     int e;
@@ -66,7 +66,7 @@ U128 PowerOfTen(int n)
     return U128{kPowersOfTen[low]} * kPowersOfTen[n - low];
 }
 
-/* x / 2^shift, rounded to nearest, ties to even. */
+// x / 2^shift, rounded to nearest, ties to even.
 U128 ShiftRounded(U128 x, int shift)
 {
     if (shift > 128) {
@@ -81,7 +81,7 @@ U128 ShiftRounded(U128 x, int shift)
     return quotient + ((rest > half || (rest == half && (quotient & 1) != 0)) ? 1 : 0);
 }
 
-/* x / d, rounded to nearest, ties to even. */
+// x / d, rounded to nearest, ties to even.
 U128 DivideRounded(U128 x, U128 d)
 {
     U128 quotient = x / d;
@@ -89,7 +89,7 @@ U128 DivideRounded(U128 x, U128 d)
     return quotient + ((rest > d - rest || (rest == d - rest && (quotient & 1) != 0)) ? 1 : 0);
 }
 
-/* m * 2^e * 10^t rounded to nearest, ties to even; false where 128 bits would not hold it exactly. */
+// m * 2^e * 10^t rounded to nearest, ties to even; false where 128 bits would not hold it exactly.
 bool ScaledRounded(Binary b, int t, U128 &n)
 {
     if (t >= 0) {
@@ -131,7 +131,7 @@ bool ScaledRounded(Binary b, int t, U128 &n)
     return true;
 }
 
-/* The decimal digits of n, at least `least` of them with leading zeros, forward into out; their count. */
+// The decimal digits of n, at least `least` of them with leading zeros, forward into out; their count.
 int DecimalDigits(U128 n, int least, char *out)
 {
     constexpr std::uint64_t kChunk = kPowersOfTen[19];
@@ -156,8 +156,8 @@ int DecimalDigits(U128 n, int least, char *out)
     return count;
 }
 
-/* The leading precision + 1 digits of the value as one integer, rounded, and the decimal exponent of
- * the first. */
+// The leading precision + 1 digits of the value as one integer, rounded, and the decimal exponent of
+// the first.
 bool Significant(Binary b, int precision, U128 &n, int &exponent)
 {
     n = 0;
@@ -166,7 +166,7 @@ bool Significant(Binary b, int precision, U128 &n, int &exponent)
         return true;
     }
     int binaryExponent = b.e + 63 - std::countl_zero(b.m);
-    /* floor(binaryExponent * log10(2)): the decimal exponent or one below it. */
+    // floor(binaryExponent * log10(2)): the decimal exponent or one below it.
     exponent = (binaryExponent * 78913) >> 18;
     U128 limit = PowerOfTen(precision + 1);
     if (!ScaledRounded(b, precision - exponent, n)) {
@@ -178,7 +178,7 @@ bool Significant(Binary b, int precision, U128 &n, int &exponent)
             return false;
         }
     }
-    /* Rounded up to the next power of ten: the same digits one place further left. */
+    // Rounded up to the next power of ten: the same digits one place further left.
     if (n == limit) {
         n = limit / 10;
         ++exponent;
@@ -186,7 +186,7 @@ bool Significant(Binary b, int precision, U128 &n, int &exponent)
     return true;
 }
 
-/* The text of the field without its sign and padding, written in place from `at` on. */
+// The text of the field without its sign and padding, written in place from `at` on.
 class FieldText {
 public:
     FieldText(char *at, char point, bool alternate) : text_(at), point_(point), alternate_(alternate) {}
@@ -196,8 +196,8 @@ public:
         CopyChars(text_ + len_, text, static_cast<size_t>(n));
         len_ += n;
     }
-    /* n with its last `fraction` digits after the point; `trim` drops the trailing zeros of the
-     * fraction unless '#' keeps them. One copy serves the four callers, which keeps the code small. */
+    // n with its last `fraction` digits after the point; `trim` drops the trailing zeros of the
+    // fraction unless '#' keeps them. One copy serves the four callers, which keeps the code small.
     [[gnu::noinline]] void Number(U128 n, int fraction, bool trim)
     {
         bool drop = trim && !alternate_;
@@ -221,7 +221,7 @@ public:
         Point(fraction);
         Append(digits + whole, fraction);
     }
-    /* 'e' or 'E', the sign, and at least two digits. */
+    // 'e' or 'E', the sign, and at least two digits.
     void Exponent(char letter, int exponent)
     {
         text_[len_++] = letter;
@@ -233,14 +233,14 @@ public:
     int Length() const { return len_; }
 
 private:
-    /* The point, where digits follow it or '#' asks for it. */
+    // The point, where digits follow it or '#' asks for it.
     void Point(int fraction)
     {
         if (fraction > 0 || alternate_) {
             text_[len_++] = point_;
         }
     }
-    /* The digits of n, at least `least` of them with leading zeros. */
+    // The digits of n, at least `least` of them with leading zeros.
     void Digits(std::uint64_t n, int least)
     {
         int count = CountDigits(n, 10);
@@ -280,8 +280,8 @@ bool Scientific(FieldText &text, Binary b, int precision, char letter)
     return true;
 }
 
-/* P significant digits (1 for a precision of 0): fixed notation when the exponent X of the scientific
- * form satisfies P > X >= -4, scientific otherwise; trailing zeros of the fraction go unless '#'. */
+// P significant digits (1 for a precision of 0): fixed notation when the exponent X of the scientific
+// form satisfies P > X >= -4, scientific otherwise; trailing zeros of the fraction go unless '#'.
 bool General(FieldText &text, Binary b, int precision, char letter)
 {
     int significant = precision == 0 ? 1 : precision;
@@ -290,8 +290,8 @@ bool General(FieldText &text, Binary b, int precision, char letter)
     if (!Significant(b, significant - 1, n, exponent)) {
         return false;
     }
-    /* Under '#', a value rounded up to 10^P is printed by one platform without the zeros of its
-     * fraction: such a text is left to the platform. */
+    // Under '#', a value rounded up to 10^P is printed by one platform without the zeros of its
+    // fraction: such a text is left to the platform.
     if (text.Alternate() && exponent == significant && n == PowerOfTen(significant - 1)) {
         return false;
     }
@@ -304,8 +304,8 @@ bool General(FieldText &text, Binary b, int precision, char letter)
     return true;
 }
 
-/* The field around a text already in place after the room of its sign: '-' wins over '0', and '0'
- * pads only numbers. A right-justified text moves right by its padding. */
+// The field around a text already in place after the room of its sign: '-' wins over '0', and '0'
+// pads only numbers. A right-justified text moves right by its padding.
 int Padded(char *out, const FloatField &field, char sign, int textLength, bool finite)
 {
     int signLength = sign != 0 ? 1 : 0;
@@ -339,8 +339,8 @@ int Padded(char *out, const FloatField &field, char sign, int textLength, bool f
     return field.width;
 }
 
-/* The rounding mode is to nearest in every unit a C library may read it from: on x86-64 the x87 and the
- * SSE control words, both of which fesetround sets. */
+// The rounding mode is to nearest in every unit a C library may read it from: on x86-64 the x87 and the
+// SSE control words, both of which fesetround sets.
 bool RoundsToNearest()
 {
 #if defined(__x86_64__)

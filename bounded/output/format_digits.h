@@ -1,4 +1,4 @@
-/* Digits of an integer magnitude: how many there are, and writing them backwards into text of either width. */
+// Digits of an integer magnitude: how many there are, and writing them backwards into text of either width.
 #ifndef BOUNDED_OUTPUT_FORMAT_DIGITS_H
 #define BOUNDED_OUTPUT_FORMAT_DIGITS_H
 
@@ -34,7 +34,7 @@ inline constexpr std::uint64_t kPowersOfTen[] = {1u,
                                                  1000000000000000000u,
                                                  10000000000000000000u};
 
-/* Digits of the magnitude in base 8, 10 or 16; none for 0. */
+// Digits of the magnitude in base 8, 10 or 16; none for 0.
 constexpr int CountDigits(std::uint64_t magnitude, int base)
 {
     int bits = 64 - std::countl_zero(magnitude);
@@ -44,7 +44,7 @@ constexpr int CountDigits(std::uint64_t magnitude, int base)
     if (base == 8) {
         return (bits + 2) / 3;
     }
-    /* 1233/4096 is just above log10(2): the estimate is the count or one below it. */
+    // 1233/4096 is just above log10(2): the estimate is the count or one below it.
     int estimate = (bits * 1233) >> 12;
     return estimate + (magnitude >= kPowersOfTen[estimate] ? 1 : 0);
 }
@@ -66,7 +66,7 @@ template <typename OutChar> OutChar *WriteFourDigits(unsigned quad, OutChar *p)
     return WriteTwoDigits(quad / 100, WriteTwoDigits(quad % 100, p));
 }
 
-/* Four digits per division, and 32-bit divisions once the value allows them. */
+// Four digits per division, and 32-bit divisions once the value allows them.
 template <typename OutChar> OutChar *WriteDecimal(std::uint64_t magnitude, OutChar *p)
 {
     for (; magnitude > UINT32_MAX; magnitude /= 10000) {
@@ -89,7 +89,7 @@ template <typename OutChar> OutChar *WriteDecimal(std::uint64_t magnitude, OutCh
     return p;
 }
 
-/* Writes the digits of the magnitude backwards so that they end just before `end`. */
+// Writes the digits of the magnitude backwards so that they end just before `end`.
 template <typename OutChar>
 [[gnu::always_inline]] inline void WriteDigits(std::uint64_t magnitude, int base, const char *digits, OutChar *end)
 {

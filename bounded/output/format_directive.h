@@ -1,4 +1,4 @@
-/* The record that describes the directive being formatted. */
+// The record that describes the directive being formatted.
 #ifndef BOUNDED_OUTPUT_FORMAT_DIRECTIVE_H
 #define BOUNDED_OUTPUT_FORMAT_DIRECTIVE_H
 
@@ -26,13 +26,13 @@ constexpr unsigned FMT_PTRDIFF = 1u << 16;
 constexpr unsigned FMT_SIZE = 1u << 17;
 constexpr unsigned FMT_INTMAX = 1u << 18;
 
-/* Modifiers that make an integer conversion take 64 bits. */
+// Modifiers that make an integer conversion take 64 bits.
 constexpr unsigned FMT_ANY_64BIT = FMT_LONG | FMT_LONG_LONG | FMT_INT64 | FMT_PTRDIFF | FMT_SIZE | FMT_INTMAX;
 
-/* Largest width or precision; a value above the second one takes no further digit. */
+// Largest width or precision; a value above the second one takes no further digit.
 constexpr int SEC_FMT_WIDTH_MAX = 214748360;
 constexpr int SEC_FMT_WIDTH_DIGIT_MAX = SEC_FMT_WIDTH_MAX / 10;
-/* Size of the scratch area, also the largest effective precision of an integer. */
+// Size of the scratch area, also the largest effective precision of an integer.
 constexpr int SEC_FMT_SCRATCH_LEN = 512;
 
 constexpr char lowerDigits[] = "0123456789abcdefx";
@@ -42,7 +42,7 @@ constexpr wchar_t wStrNullString[] = L"(null)";
 constexpr char strNullPointer[] = "(nil)";
 
 template <typename CharT> struct FormatDirective {
-    /* Each '%' resets what Open() names; the rest is set by the conversion that reads it. */
+    // Each '%' resets what Open() names; the rest is set by the conversion that reads it.
     const char *digitTable;
     union {
         const char *narrow;
@@ -59,7 +59,7 @@ template <typename CharT> struct FormatDirective {
     int padLen;
     int leadLen;
     CharT lead[2];
-    /* Digits are built backwards from the end; a single character sits at the start. */
+    // Digits are built backwards from the end; a single character sits at the start.
     union {
         char text[SEC_FMT_SCRATCH_LEN];
         wchar_t wide;

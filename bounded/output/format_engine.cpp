@@ -25,7 +25,7 @@ template <typename CharT> class FormatEngine {
 public:
     FormatEngine(CharT *dest, int destSize, va_list *args) : sink_(dest, destSize), args_(args) {}
 
-    /* Literal runs and directives alternate: outside a directive only '%' leaves literal text. */
+    // Literal runs and directives alternate: outside a directive only '%' leaves literal text.
     int Run(const CharT *format)
     {
         const CharT *p = format;
@@ -41,7 +41,7 @@ public:
 private:
     using Width = TextWidth<CharT>;
 
-    /* Copies the literal text from p up to the next '%' and returns where it ends. */
+    // Copies the literal text from p up to the next '%' and returns where it ends.
     const CharT *WriteLiteralRun(const CharT *p)
     {
         const CharT *end = p + 1;
@@ -52,9 +52,9 @@ private:
         return end;
     }
 
-    /* Reads the directive that starts at the '%' at p through the transition table and formats it.
-     * Returns where literal text resumes, or null when the directive is refused, fails, or is cut off
-     * by the end of the format. */
+    // Reads the directive that starts at the '%' at p through the transition table and formats it.
+    // Returns where literal text resumes, or null when the directive is refused, fails, or is cut off
+    // by the end of the format.
     const CharT *RunDirective(const CharT *p)
     {
         directiveStart_ = p;
@@ -66,7 +66,7 @@ private:
         ParseState state = ST_PERCENT;
         for (++p; *p != CharT{0}; ++p) {
             ParseState next = NextState(state, ClassOf(*p));
-            /* One test per step, commonest first: separate branches predict better than one shared jump. */
+            // One test per step, commonest first: separate branches predict better than one shared jump.
             if (next == ST_CONVERSION) {
                 return Convert(p) ? p + 1 : nullptr;
             }
@@ -86,10 +86,10 @@ private:
                 if (!ParsePrecision(*p)) {
                     return nullptr;
                 }
-            } else if (next == ST_LITERAL) { /* "%%" */
+            } else if (next == ST_LITERAL) { // "%%"
                 sink_.Put(*p);
                 return p + 1;
-            } else { /* ST_INVALID */
+            } else { // ST_INVALID
                 return nullptr;
             }
             state = next;
@@ -97,9 +97,9 @@ private:
         return nullptr;
     }
 
-    /* The commonest directives, read without the tables: at most one '-' or '0' flag, a width below 100,
-     * 'l' or 'll', then d i u x X s c p. Returns the conversion letter with the directive record set as
-     * the tables would set it, or null, the record untouched, for every other shape. */
+    // The commonest directives, read without the tables: at most one '-' or '0' flag, a width below 100,
+    // 'l' or 'll', then d i u x X s c p. Returns the conversion letter with the directive record set as
+    // the tables would set it, or null, the record untouched, for every other shape.
     const CharT *DecodeCommonShape(const CharT *p)
     {
         if (IsCommonConversion(*p)) {
@@ -182,7 +182,7 @@ private:
             return true;
         }
         int digit = static_cast<int>(c - CharT{'0'});
-        /* Digits after a flag start a new width: '%5-3d' is 3 wide. */
+        // Digits after a flag start a new width: '%5-3d' is 3 wide.
         if (prev != ST_WIDTH) {
             dir_.width = digit;
             return true;
@@ -247,13 +247,13 @@ private:
             break;
         case 'I':
             return ParseInt64Modifier(p);
-        default: /* 'N' */
+        default: // 'N'
             break;
         }
         return ST_LENGTH;
     }
 
-    /* 'hh' and 'll': consumes the second letter when the first one repeats. */
+    // 'hh' and 'll': consumes the second letter when the first one repeats.
     static bool ConsumeDouble(const CharT *&p)
     {
         if (p[1] != p[0]) {
@@ -263,7 +263,7 @@ private:
         return true;
     }
 
-    /* 'I', 'I32' and 'I64'; an 'I' followed by anything else is literal text after all. */
+    // 'I', 'I32' and 'I64'; an 'I' followed by anything else is literal text after all.
     ParseState ParseInt64Modifier(const CharT *&p)
     {
         dir_.flags |= FMT_INT64;
@@ -315,7 +315,7 @@ private:
             return ConvertString();
         case 's':
             return ConvertString();
-        default: /* e E f F g G */
+        default: // e E f F g G
             return ConvertFloat(p);
         }
     }
@@ -387,8 +387,8 @@ private:
         return EmitNumber(magnitude, digitCount, zeros);
     }
 
-    /* Zeros ahead of the digits: those of the precision (or the one digit of a 0 without one), and the
-     * '0' that '%#o' puts in front of a number that does not begin with one. */
+    // Zeros ahead of the digits: those of the precision (or the one digit of a 0 without one), and the
+    // '0' that '%#o' puts in front of a number that does not begin with one.
     int LeadingZeros(int digitCount)
     {
         int zeros = digitCount == 0 ? 1 : 0;
@@ -407,8 +407,8 @@ private:
         return zeros;
     }
 
-    /* The number goes straight into the destination when the whole field fits; otherwise it is built
-     * in scratch and stored as far as it goes. */
+    // The number goes straight into the destination when the whole field fits; otherwise it is built
+    // in scratch and stored as far as it goes.
     bool EmitNumber(std::uint64_t magnitude, int digitCount, int zeros)
     {
         dir_.outLen = zeros + digitCount;
@@ -441,7 +441,7 @@ private:
         }
     }
 
-    /* A null pointer prints as "(nil)". */
+    // A null pointer prints as "(nil)".
     bool SecNumberCompatZero()
     {
         dir_.SetNarrowText(strNullPointer, 5);
@@ -495,14 +495,14 @@ private:
         }
         size_t len = 0;
         if (dir_.precision != 0) {
-            /* No precision reads as the largest unsigned 32-bit bound. */
+            // No precision reads as the largest unsigned 32-bit bound.
             len = TextTraits<wchar_t>::Length(text, static_cast<std::uint32_t>(dir_.precision));
         }
         dir_.SetWideText(text, TextLength(len));
     }
 
-    /* A text longer than any destination is cut to a length that still overflows every one of them, so
-     * it ends the call as a text that does not fit. */
+    // A text longer than any destination is cut to a length that still overflows every one of them, so
+    // it ends the call as a text that does not fit.
     static int TextLength(size_t len) { return len > INT32_MAX ? INT32_MAX : static_cast<int>(len); }
 
     size_t PadLength()
@@ -511,7 +511,7 @@ private:
         return dir_.padLen > 0 ? static_cast<size_t>(dir_.padLen) : 0;
     }
 
-    /* A text field of the engine's own width is stored under one claim of room when it fits whole. */
+    // A text field of the engine's own width is stored under one claim of room when it fits whole.
     bool EmitField()
     {
         size_t pad = PadLength();
@@ -524,7 +524,7 @@ private:
         return WriteField(sink_, pad, [this](OutputSink<CharT> &sink) { return WriteText(sink); });
     }
 
-    /* Pads and lead around the text that `text` writes. */
+    // Pads and lead around the text that `text` writes.
     template <typename Out, typename Text> bool WriteField(Out &out, size_t pad, Text &&text)
     {
         if (pad > 0 && !dir_.Has(FMT_LEFT | FMT_ZERO)) {
@@ -533,7 +533,7 @@ private:
         if (dir_.leadLen > 0) {
             out.Copy(dir_.lead, static_cast<size_t>(dir_.leadLen));
         }
-        /* '-' wins over '0'. */
+        // '-' wins over '0'.
         if (pad > 0 && (dir_.flags & (FMT_LEFT | FMT_ZERO)) == FMT_ZERO) {
             out.Fill(CharT{'0'}, pad);
         }
@@ -552,7 +552,7 @@ private:
                               : Width::WriteNarrow(sink, dir_.outText.narrow, dir_.outLen);
     }
 
-    /* Claimed room holds text of the engine's own width. */
+    // Claimed room holds text of the engine's own width.
     bool CopyText(ClaimedOutput<CharT> &out)
     {
         if constexpr (sizeof(CharT) == 1) {
@@ -563,9 +563,9 @@ private:
         return true;
     }
 
-    /* A double is formatted by our own conversion where it gives the platform's text, otherwise the
-     * platform formats the value from a copy of the directive as the engine read it; the text is copied
-     * as it is. */
+    // A double is formatted by our own conversion where it gives the platform's text, otherwise the
+    // platform formats the value from a copy of the directive as the engine read it; the text is copied
+    // as it is.
     bool ConvertFloat(const CharT *letter)
     {
         if (dir_.precision < 0) {
@@ -574,8 +574,8 @@ private:
         return dir_.Has(FMT_LONG_DOUBLE) ? FormatFloat<long double>(letter) : FormatFloat<double>(letter);
     }
 
-    /* The value is taken before anything can fail, so a directive that cannot be served leaves later
-     * directives their own arguments; it fails the call rather than vanish from the text. */
+    // The value is taken before anything can fail, so a directive that cannot be served leaves later
+    // directives their own arguments; it fails the call rather than vanish from the text.
     template <typename Value> bool FormatFloat(const CharT *letter)
     {
         Value value = va_arg(*args_, Value);
@@ -589,7 +589,7 @@ private:
         }
         const CharT *flagsEnd = lengthStart_ != nullptr ? lengthStart_ : letter;
         if constexpr (std::is_same_v<Value, double>) {
-            /* Only where the platform's path takes no heap memory, so that no outcome can differ. */
+            // Only where the platform's path takes no heap memory, so that no outcome can differ.
             if (size <= SEC_FMT_SCRATCH_LEN && DirectiveCopy<CharT>::FitsOnStack(directiveStart_, flagsEnd, dir_)) {
                 FloatField field{dir_.flags, dir_.width, dir_.precision, static_cast<char>(*letter)};
                 int len = FormatOwnDouble(buffer.Data(), field, value);

@@ -1,5 +1,5 @@
-/* What the platform formatter is given for a floating-point directive that our own conversion does not
- * serve, and the buffer it prints into. */
+// What the platform formatter is given for a floating-point directive that our own conversion does not
+// serve, and the buffer it prints into.
 #ifndef BOUNDED_OUTPUT_FORMAT_FLOAT_H
 #define BOUNDED_OUTPUT_FORMAT_FLOAT_H
 
@@ -13,13 +13,13 @@
 
 namespace bounded::output {
 
-/* Digits a double or a long double may need beyond its precision. */
+// Digits a double or a long double may need beyond its precision.
 constexpr int SEC_FMT_DOUBLE_RESERVE = 349;
 constexpr int SEC_FMT_LDOUBLE_RESERVE = 4972;
-/* Directives shorter than this are copied on the stack. */
+// Directives shorter than this are copied on the stack.
 constexpr size_t SEC_FMT_DIRECTIVE_STACK_LEN = 16;
 
-/* Buffer size for a float directive, or 0 when its precision is out of reach and the directive fails. */
+// Buffer size for a float directive, or 0 when its precision is out of reach and the directive fails.
 inline size_t FloatBufferSize(int precision, int width, bool longDouble)
 {
     int reserve = longDouble ? SEC_FMT_LDOUBLE_RESERVE : SEC_FMT_DOUBLE_RESERVE;
@@ -27,14 +27,14 @@ inline size_t FloatBufferSize(int precision, int width, bool longDouble)
         return 0;
     }
     size_t size = static_cast<size_t>(precision) + static_cast<size_t>(reserve) + 2;
-    /* A text as wide as the buffer would leave no byte for its zero. */
+    // A text as wide as the buffer would leave no byte for its zero.
     if (width > 0 && static_cast<size_t>(width) >= size) {
         size = static_cast<size_t>(width) + 2;
     }
     return size;
 }
 
-/* Memory owned for the length of one directive: a caller's area when it is large enough, else the heap. */
+// Memory owned for the length of one directive: a caller's area when it is large enough, else the heap.
 class DirectiveBuffer {
 public:
     DirectiveBuffer(char *local, size_t localSize, size_t size)
@@ -57,7 +57,7 @@ private:
     bool owned_;
 };
 
-/* Decimal digits of a width or precision, none for 0 (a '.' alone is precision 0). */
+// Decimal digits of a width or precision, none for 0 (a '.' alone is precision 0).
 inline size_t DecimalLength(int n)
 {
     return static_cast<size_t>(CountDigits(static_cast<unsigned>(n), 10));
@@ -70,7 +70,7 @@ inline char *AppendDecimal(char *out, int n)
     return end;
 }
 
-/* Calls fn with each flag character of a directive's text, wherever it stands between width digits. */
+// Calls fn with each flag character of a directive's text, wherever it stands between width digits.
 template <typename CharT, typename Fn> void ForEachFlag(const CharT *begin, const CharT *end, Fn &&fn)
 {
     ParseState state = ST_PERCENT;
@@ -82,8 +82,8 @@ template <typename CharT, typename Fn> void ForEachFlag(const CharT *begin, cons
     }
 }
 
-/* True when a flag stands after a width digit: the engine then starts the width afresh ('%5-3f' is 3
- * wide), where the platform would not read the directive at all. */
+// True when a flag stands after a width digit: the engine then starts the width afresh ('%5-3f' is 3
+// wide), where the platform would not read the directive at all.
 template <typename CharT> bool FlagAfterDigit(const CharT *begin, const CharT *end)
 {
     bool digit = false;
@@ -97,14 +97,14 @@ template <typename CharT> bool FlagAfterDigit(const CharT *begin, const CharT *e
     return false;
 }
 
-/* The directive text handed to the platform formatter, with only the size letter that matches the
- * value passed with it. The caller's flags, width and precision go as written when the platform reads
- * them as the engine did; after a '*' or a restarted width they are the caller's flag characters and
- * the width and precision the engine decided, so digits it ignored never reach the platform. */
+// The directive text handed to the platform formatter, with only the size letter that matches the
+// value passed with it. The caller's flags, width and precision go as written when the platform reads
+// them as the engine did; after a '*' or a restarted width they are the caller's flag characters and
+// the width and precision the engine decided, so digits it ignored never reach the platform.
 template <typename CharT> class DirectiveCopy {
 public:
-    /* The flags, width and precision stand between `percent` and `flagsEnd` (the first size letter, or
-     * the conversion letter); `dir` holds what the engine made of them, its precision defaulted. */
+    // The flags, width and precision stand between `percent` and `flagsEnd` (the first size letter, or
+    // the conversion letter); `dir` holds what the engine made of them, its precision defaulted.
     DirectiveCopy(const CharT *percent, const CharT *flagsEnd, const CharT *letter, const FormatDirective<CharT> &dir)
         : flagsBegin_(percent + 1), flagsEnd_(flagsEnd), asWritten_(AsWritten(flagsBegin_, flagsEnd_, dir)),
           leftFromWidth_(LeftFromWidth(flagsBegin_, flagsEnd_, asWritten_, dir)),
@@ -125,7 +125,7 @@ public:
 
     const char *Text() const { return buffer_.Data(); }
 
-    /* The copy fits the area on the stack, so making it takes no heap memory. */
+    // The copy fits the area on the stack, so making it takes no heap memory.
     static bool FitsOnStack(const CharT *percent, const CharT *flagsEnd, const FormatDirective<CharT> &dir)
     {
         const CharT *flagsBegin = percent + 1;
@@ -140,7 +140,7 @@ private:
         return !dir.widthFromArgs && !dir.precisionFromArgs && !FlagAfterDigit(flagsBegin, flagsEnd);
     }
 
-    /* A left justification that no '-' flag spells, in a copy written from the engine's decisions. */
+    // A left justification that no '-' flag spells, in a copy written from the engine's decisions.
     static bool LeftFromWidth(const CharT *flagsBegin, const CharT *flagsEnd, bool asWritten,
                               const FormatDirective<CharT> &dir)
     {
@@ -151,7 +151,7 @@ private:
         return !asWritten && dir.Has(FMT_LEFT) && !minus;
     }
 
-    /* Characters of the copy without its zero. */
+    // Characters of the copy without its zero.
     static size_t Length(const CharT *flagsBegin, const CharT *flagsEnd, bool asWritten, bool leftFromWidth,
                          const FormatDirective<CharT> &dir)
     {
@@ -191,7 +191,7 @@ private:
     DirectiveBuffer buffer_;
 };
 
-/* The platform formatter, never writing more than `size` bytes. */
+// The platform formatter, never writing more than `size` bytes.
 template <typename Value> int SecFormatFloat(char *buffer, size_t size, const char *format, Value value)
 {
     return std::snprintf(buffer, size, format, value);

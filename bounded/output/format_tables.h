@@ -1,4 +1,4 @@
-/* Character classes and parser transitions of the formatted-output engines. */
+// Character classes and parser transitions of the formatted-output engines.
 #ifndef BOUNDED_OUTPUT_FORMAT_TABLES_H
 #define BOUNDED_OUTPUT_FORMAT_TABLES_H
 
@@ -55,31 +55,31 @@ constexpr std::array<std::uint8_t, 256> MakeCharClassTable()
 
 constexpr std::array<std::uint8_t, 256> charClassTable = MakeCharClassTable();
 
-/* Next state, indexed [current state][class of the character read]; one row per current state, its
- * cells in the order of the classes: OTHER PERCENT DOT STAR ZERO DIGIT FLAG LENGTH CONVERSION. */
+// Next state, indexed [current state][class of the character read]; one row per current state, its
+// cells in the order of the classes: OTHER PERCENT DOT STAR ZERO DIGIT FLAG LENGTH CONVERSION.
 constexpr ParseState nextStateTable[ST_COUNT][CL_COUNT] = {
-    /* ST_LITERAL */
+    // ST_LITERAL
     {ST_LITERAL, ST_PERCENT, ST_LITERAL, ST_LITERAL, ST_LITERAL, ST_LITERAL, ST_LITERAL, ST_LITERAL, ST_LITERAL},
-    /* ST_PERCENT: "%%" is literal text */
+    // ST_PERCENT: "%%" is literal text
     {ST_INVALID, ST_LITERAL, ST_DOT, ST_WIDTH, ST_FLAG, ST_WIDTH, ST_FLAG, ST_LENGTH, ST_CONVERSION},
-    /* ST_FLAG */
+    // ST_FLAG
     {ST_INVALID, ST_INVALID, ST_DOT, ST_WIDTH, ST_FLAG, ST_WIDTH, ST_FLAG, ST_LENGTH, ST_CONVERSION},
-    /* ST_WIDTH: a flag may follow width digits */
+    // ST_WIDTH: a flag may follow width digits
     {ST_INVALID, ST_INVALID, ST_DOT, ST_INVALID, ST_WIDTH, ST_WIDTH, ST_FLAG, ST_LENGTH, ST_CONVERSION},
-    /* ST_DOT */
+    // ST_DOT
     {ST_INVALID, ST_INVALID, ST_INVALID, ST_PRECISION, ST_PRECISION, ST_PRECISION, ST_INVALID, ST_LENGTH,
      ST_CONVERSION},
-    /* ST_PRECISION */
+    // ST_PRECISION
     {ST_INVALID, ST_INVALID, ST_INVALID, ST_INVALID, ST_PRECISION, ST_PRECISION, ST_INVALID, ST_LENGTH, ST_CONVERSION},
-    /* ST_LENGTH */
+    // ST_LENGTH
     {ST_INVALID, ST_INVALID, ST_INVALID, ST_INVALID, ST_INVALID, ST_INVALID, ST_INVALID, ST_LENGTH, ST_CONVERSION},
-    /* ST_CONVERSION: what follows a directive reads as after literal text */
+    // ST_CONVERSION: what follows a directive reads as after literal text
     {ST_LITERAL, ST_PERCENT, ST_LITERAL, ST_LITERAL, ST_LITERAL, ST_LITERAL, ST_LITERAL, ST_LITERAL, ST_LITERAL},
-    /* ST_INVALID: never a current state */
+    // ST_INVALID: never a current state
     {ST_LITERAL, ST_LITERAL, ST_LITERAL, ST_LITERAL, ST_LITERAL, ST_LITERAL, ST_LITERAL, ST_LITERAL, ST_LITERAL},
 };
 
-/* Characters above 0x7e never take part in a directive. */
+// Characters above 0x7e never take part in a directive.
 template <typename CharT> constexpr CharClass ClassOf(CharT c)
 {
     if constexpr (sizeof(CharT) == 1) {
@@ -95,7 +95,7 @@ constexpr ParseState NextState(ParseState state, CharClass cls)
     return nextStateTable[state][cls];
 }
 
-/* Outside a directive every character but '%' stays literal text; the engines copy such runs whole. */
+// Outside a directive every character but '%' stays literal text; the engines copy such runs whole.
 constexpr bool OnlyPercentLeavesText(ParseState state)
 {
     for (int cls = 0; cls < CL_COUNT; ++cls) {

@@ -7,7 +7,7 @@
 namespace bounded::output {
 namespace {
 
-/* Reads up to `most` decimal digits into n; false when a further digit follows. */
+// Reads up to `most` decimal digits into n; false when a further digit follows.
 bool ReadShortNumber(const char *&p, int most, int &n)
 {
     n = 0;
@@ -35,7 +35,7 @@ unsigned FlagOf(char c)
     }
 }
 
-/* Room for the longest text: a width of two digits or our own longest unpadded text. */
+// Room for the longest text: a width of two digits or our own longest unpadded text.
 constexpr int kLoneTextRoom = kFloatTextMax > 99 ? kFloatTextMax : 99;
 
 } // namespace
@@ -55,14 +55,14 @@ bool IsLoneDoubleAfterPercent(const char *p, FloatField &field)
     }
     p += *p == 'l' ? 1 : 0;
     field.letter = *p;
-    /* e, f, g in either case. */
+    // e, f, g in either case.
     return static_cast<unsigned char>((*p | 0x20) - 'e') < 3 && p[1] == '\0';
 }
 
 int FormatLoneDouble(char *dest, int destSize, const char *format, const FloatField &field, va_list *args)
 {
     double value = va_arg(*args, double);
-    /* A destination with room for any text takes it in place; a smaller one gets what fits of it. */
+    // A destination with room for any text takes it in place; a smaller one gets what fits of it.
     char text[kLoneTextRoom];
     bool inPlace = destSize > kLoneTextRoom;
     int len = FormatOwnDouble(inPlace ? dest : text, field, value);

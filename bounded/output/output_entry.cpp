@@ -1,4 +1,4 @@
-/* The exported formatted-output functions: argument checks and the contract of each family. */
+// The exported formatted-output functions: argument checks and the contract of each family.
 #include <cstdarg>
 
 #include "bounded/bounded.h"
@@ -10,10 +10,10 @@
 namespace bounded::output {
 namespace {
 
-/* Largest count of vsnprintf_s, so that count + 1 is still a usable capacity. */
+// Largest count of vsnprintf_s, so that count + 1 is still a usable capacity.
 constexpr size_t SEC_FMT_COUNT_MAX = SEC_MEM_MAX_LEN - 1;
 
-/* A usable destination is emptied when another argument is not usable. */
+// A usable destination is emptied when another argument is not usable.
 template <typename CharT>
 bool ArgumentsUsable(CharT *dest, size_t destSize, const CharT *format, bool othersUsable = true)
 {
@@ -27,7 +27,7 @@ bool ArgumentsUsable(CharT *dest, size_t destSize, const CharT *format, bool oth
     return true;
 }
 
-/* Outside their preconditions the engines refuse as the entry points do. */
+// Outside their preconditions the engines refuse as the entry points do.
 template <typename CharT> int FormatChecked(CharT *dest, size_t destSize, const CharT *format, va_list *args)
 {
     if (!ArgumentsUsable(dest, destSize, format)) {
@@ -36,7 +36,7 @@ template <typename CharT> int FormatChecked(CharT *dest, size_t destSize, const 
     return FormatText(dest, static_cast<int>(destSize), format, args);
 }
 
-/* The whole text or nothing: a text that does not fit empties the destination. */
+// The whole text or nothing: a text that does not fit empties the destination.
 template <typename CharT> int FormatWhole(CharT *dest, size_t destSize, const CharT *format, va_list *args)
 {
     if (!ArgumentsUsable(dest, destSize, format)) {
@@ -50,7 +50,7 @@ template <typename CharT> int FormatWhole(CharT *dest, size_t destSize, const Ch
     return result;
 }
 
-/* At most count characters; a text cut by count is kept, though reported as -1. */
+// At most count characters; a text cut by count is kept, though reported as -1.
 int FormatCounted(char *dest, size_t destSize, size_t count, const char *format, va_list *args)
 {
     if (!ArgumentsUsable(dest, destSize, format, count <= SEC_FMT_COUNT_MAX)) {
@@ -59,18 +59,18 @@ int FormatCounted(char *dest, size_t destSize, size_t count, const char *format,
     if (destSize <= count) {
         return FormatWhole(dest, destSize, format, args);
     }
-    /* A refused text was emptied by the engine, a cut one is kept. */
+    // A refused text was emptied by the engine, a cut one is kept.
     int result = FormatText(dest, static_cast<int>(count + 1), format, args);
     return result < 0 ? -1 : result;
 }
 
-/* A text that does not fit is cut to the destination and counts as success. */
+// A text that does not fit is cut to the destination and counts as success.
 int FormatTruncated(char *dest, size_t destSize, const char *format, va_list *args)
 {
     if (!ArgumentsUsable(dest, destSize, format)) {
         return -1;
     }
-    /* A refused text was emptied by the engine. */
+    // A refused text was emptied by the engine.
     int result = FormatText(dest, static_cast<int>(destSize), format, args);
     return result == SEC_FMT_TRUNCATED ? static_cast<int>(destSize - 1) : result;
 }
@@ -80,7 +80,7 @@ int FormatTruncated(char *dest, size_t destSize, const char *format, va_list *ar
 
 namespace out = bounded::output;
 
-/* The va_list forms leave the caller's list where it is; the variadic forms hand over their own. */
+// The va_list forms leave the caller's list where it is; the variadic forms hand over their own.
 
 extern "C" int SecVsnprintfImpl(char *dest, size_t destSize, const char *format, va_list args)
 {

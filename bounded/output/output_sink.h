@@ -1,4 +1,4 @@
-/* Where an engine stores its text: never more than the capacity it was given. */
+// Where an engine stores its text: never more than the capacity it was given.
 #ifndef BOUNDED_OUTPUT_OUTPUT_SINK_H
 #define BOUNDED_OUTPUT_OUTPUT_SINK_H
 
@@ -7,11 +7,11 @@
 
 namespace bounded::output {
 
-/* Engine outcomes besides a length. */
+// Engine outcomes besides a length.
 constexpr int SEC_FMT_REFUSED = -1;
 constexpr int SEC_FMT_TRUNCATED = -2;
 
-/* Runs of this many bytes or more are copied with the platform memcpy. */
+// Runs of this many bytes or more are copied with the platform memcpy.
 constexpr size_t SEC_FMT_MEMCPY_MIN_BYTES = 16;
 
 template <typename CharT> void CopyChars(CharT *to, const CharT *from, size_t n)
@@ -20,13 +20,13 @@ template <typename CharT> void CopyChars(CharT *to, const CharT *from, size_t n)
         std::memcpy(to, from, n * sizeof(CharT));
         return;
     }
-    /* Short runs are often digits stored a moment ago: wider loads would wait for those stores. */
+    // Short runs are often digits stored a moment ago: wider loads would wait for those stores.
     for (size_t i = 0; i < n; ++i) {
         to[i] = from[i];
     }
 }
 
-/* Stores into room already claimed from a sink. */
+// Stores into room already claimed from a sink.
 template <typename CharT> struct ClaimedOutput {
     CharT *next;
 
@@ -44,7 +44,7 @@ template <typename CharT> struct ClaimedOutput {
     }
 };
 
-/* Stores what fits into dest; the first write that does not fit is refused, and nothing is stored after it. */
+// Stores what fits into dest; the first write that does not fit is refused, and nothing is stored after it.
 template <typename CharT> class OutputSink {
 public:
     OutputSink(CharT *dest, int destSize) : dest_(dest), next_(dest), limit_(dest + destSize) {}
@@ -72,7 +72,7 @@ public:
         next_ = out.next;
     }
 
-    /* Claims room for exactly n characters at once, or returns null and claims nothing when they do not fit. */
+    // Claims room for exactly n characters at once, or returns null and claims nothing when they do not fit.
     CharT *Claim(size_t n)
     {
         if (n > Room()) {
@@ -83,7 +83,7 @@ public:
         return at;
     }
 
-    /* Terminates the text; `complete` says the format was used up without error. */
+    // Terminates the text; `complete` says the format was used up without error.
     int Finish(bool complete)
     {
         if (refused_ || (complete && next_ == limit_)) {
@@ -101,7 +101,7 @@ public:
 private:
     size_t Room() const { return static_cast<size_t>(limit_ - next_); }
 
-    /* How many of n characters may be stored; fewer than n refuses the write. */
+    // How many of n characters may be stored; fewer than n refuses the write.
     size_t Fit(size_t n)
     {
         size_t room = Room();

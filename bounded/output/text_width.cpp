@@ -23,7 +23,7 @@ bool TextWidth<wchar_t>::WriteNarrow(OutputSink<wchar_t> &sink, const char *text
 {
     std::mbstate_t state{};
     size_t maxBytes = MB_CUR_MAX;
-    /* Never look past the text: a precision may end it inside a character. */
+    // Never look past the text: a precision may end it inside a character.
     for (size_t left = static_cast<size_t>(len > 0 ? len : 0); left > 0 && !sink.Refused();) {
         wchar_t wide;
         size_t n = std::mbrtowc(&wide, text, left < maxBytes ? left : maxBytes, &state);

@@ -1,8 +1,8 @@
-/* Every heap block a scanning call takes (the grown float text, the wide scanset table, the
- * narrowed copy of a long wide float field) is freed before the call returns, however the call
- * ends; a narrow or wide file is read in the stream's own buffer and takes no block of its own,
- * and a short wide float field is converted without one. The heap calls of the statically linked
- * runtime are counted through --wrap=malloc,--wrap=free. */
+// Every heap block a scanning call takes (the grown float text, the wide scanset table, the
+// narrowed copy of a long wide float field) is freed before the call returns, however the call
+// ends; a narrow or wide file is read in the stream's own buffer and takes no block of its own,
+// and a short wide float field is converted without one. The heap calls of the statically linked
+// runtime are counted through --wrap=malloc,--wrap=free.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -28,14 +28,14 @@ template <typename Scan> Allocations Recorded(Scan &&scan)
     return allocations;
 }
 
-/* A float field of 1000 digits grows the text twice (to 701 and 1403 characters). */
+// A float field of 1000 digits grows the text twice (to 701 and 1403 characters).
 const std::string kDigits(1000, '7');
 
-/* How a call ends after the long float field, and what the entry point answers. */
+// How a call ends after the long float field, and what the entry point answers.
 struct Ending {
     const char *name;
-    const char *tail;   /* input after the float field */
-    const char *format; /* directive after the float directive */
+    const char *tail;   // input after the float field
+    const char *format; // directive after the float directive
     bool nullDest;
     int result;
 };
@@ -52,7 +52,7 @@ std::wstring Widen(const std::string &s)
     return std::wstring(s.begin(), s.end());
 }
 
-/* Scans the narrow input from a string, or from a file when one is given, recording the heap calls. */
+// Scans the narrow input from a string, or from a file when one is given, recording the heap calls.
 Allocations ScanNarrow(const Ending &e, FILE *file, int *result)
 {
     const std::string input = "ab" + kDigits + e.tail;
@@ -94,7 +94,7 @@ TEST(InputAllocation, WideScansetTableAndFloatTextAreFreedOnEveryEnding)
         Allocations a = Recorded(
             [&] { result = swscanf_s(input.c_str(), format.c_str(), set, 4u, &d, e.nullDest ? nullptr : &x); });
         EXPECT_EQ(result, e.result) << e.name;
-        /* Scanset table, the text grown to 701 and 1403 wide characters, its narrowed copy. */
+        // Scanset table, the text grown to 701 and 1403 wide characters, its narrowed copy.
         EXPECT_EQ(a.sizes, (std::vector<size_t>{8192, 2804, 5612, 1001})) << e.name;
         EXPECT_EQ(a.frees, 4) << e.name;
     }
@@ -114,7 +114,7 @@ TEST(InputAllocation, NarrowFileTakesNoBlockOfItsOwn)
     }
 }
 
-/* Each call of the loop: nothing taken from the heap, neither for the file nor for the float. */
+// Each call of the loop: nothing taken from the heap, neither for the file nor for the float.
 TEST(InputAllocation, WideFileAndShortWideFloatTakeNoBlock)
 {
     FILE *file = std::tmpfile();

@@ -1,12 +1,12 @@
-/* Differential check against the C library's sscanf and fscanf on generated formats and inputs,
- * restricted to where the two sets of rules coincide: integers that fit their destination,
- * strings and sets with ample room, %c, %n, literals, white space and plain decimal floats.
- * Not here: %% (a mismatch is a format error for ours) and suppression (it counts as done).
- * Three answers are the C library's own, probed once (glibc shares ours, musl does not): a number
- * too large for its destination, which another directive's text can be (ours gives the limit), an
- * exponent mark without digits ("3e": ours reads 3) and a %Nc that the end of the input cuts short
- * (ours counts it). Where the platform departs, inputs with more than 18 digits or 8 hexadecimal
- * digits in a row or such a mark are drawn again, and %c reads one character. */
+// Differential check against the C library's sscanf and fscanf on generated formats and inputs,
+// restricted to where the two sets of rules coincide: integers that fit their destination,
+// strings and sets with ample room, %c, %n, literals, white space and plain decimal floats.
+// Not here: %% (a mismatch is a format error for ours) and suppression (it counts as done).
+// Three answers are the C library's own, probed once (glibc shares ours, musl does not): a number
+// too large for its destination, which another directive's text can be (ours gives the limit), an
+// exponent mark without digits ("3e": ours reads 3) and a %Nc that the end of the input cuts short
+// (ours counts it). Where the platform departs, inputs with more than 18 digits or 8 hexadecimal
+// digits in a row or such a mark are drawn again, and %c reads one character.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,7 +25,7 @@ namespace {
 constexpr size_t kSlotBytes = 64;
 constexpr unsigned char kUnwritten = 0xCC;
 
-/* One assigning directive's destination; text destinations also pass their size to ours. */
+// One assigning directive's destination; text destinations also pass their size to ours.
 struct Slot {
     bool sized;
     bool isCount;
@@ -33,7 +33,7 @@ struct Slot {
 
 enum class PieceKind { kInteger, kFloat, kString, kSet, kChars, kCount, kLiteral, kSeparator };
 
-/* One directive of a generated format, with what its input is drawn from. */
+// One directive of a generated format, with what its input is drawn from.
 struct Piece {
     PieceKind kind;
     int variant;
@@ -63,7 +63,7 @@ constexpr const char *kSets[] = {"[a-m]", "[^ ,;\t]", "[0-9a-d]", "[]a-c]", "[a-
 constexpr const char *kLiterals[] = {",", ";", "=", "ab", "-"};
 constexpr const char *kSeparatorFormats[] = {" ", "\t", "  "};
 
-/* Whether the platform stores the limit for a number past its destination, as ours does. */
+// Whether the platform stores the limit for a number past its destination, as ours does.
 bool PlatformSaturates()
 {
     static const bool saturates = [] {
@@ -75,7 +75,7 @@ bool PlatformSaturates()
     return saturates;
 }
 
-/* Whether the platform reads "3e" as 3, as ours does. */
+// Whether the platform reads "3e" as 3, as ours does.
 bool PlatformTakesBareExponent()
 {
     static const bool takes = [] {
@@ -85,7 +85,7 @@ bool PlatformTakesBareExponent()
     return takes;
 }
 
-/* Whether an input keeps to what the platform answers as ours does. */
+// Whether an input keeps to what the platform answers as ours does.
 bool InCommonGround(const std::string &input)
 {
     size_t run = 0;
@@ -109,7 +109,7 @@ bool InCommonGround(const std::string &input)
     return true;
 }
 
-/* Whether the platform counts a %Nc that the end of the input cuts short, as ours does. */
+// Whether the platform counts a %Nc that the end of the input cuts short, as ours does.
 bool PlatformCountsShortChars()
 {
     static const bool counts = [] {
@@ -119,8 +119,8 @@ bool PlatformCountsShortChars()
     return counts;
 }
 
-/* Builds formats piece by piece; each piece draws an input that matches it, and some inputs
- * are damaged by one character. */
+// Builds formats piece by piece; each piece draws an input that matches it, and some inputs
+// are damaged by one character.
 class Generator {
 public:
     explicit Generator(unsigned seed) : rng_(seed) {}
@@ -134,7 +134,7 @@ public:
         return c;
     }
 
-    /* Several records of one format, for reading a file call after call. */
+    // Several records of one format, for reading a file call after call.
     Case NextFileCase()
     {
         Case c = Next();
@@ -164,7 +164,7 @@ public:
 
     std::string InputFor(const Case &c)
     {
-        /* A float directive that meets a "0x" reads a hexadecimal float in the C library only. */
+        // A float directive that meets a "0x" reads a hexadecimal float in the C library only.
         prefixes_ = std::none_of(c.pieces.begin(), c.pieces.end(),
                                  [](const Piece &piece) { return piece.kind == PieceKind::kFloat; });
         std::string input;
@@ -176,7 +176,7 @@ public:
 
 private:
     static constexpr size_t kMaxSlots = 5;
-    /* No 'e', 'i', 'n' or 'x': those would start exponents, inf, nan or hex prefixes. */
+    // No 'e', 'i', 'n' or 'x': those would start exponents, inf, nan or hex prefixes.
     static constexpr const char *kLetters = "abcdfghjklmopqrstuvwyz";
     static constexpr const char *kDamage = "abcz019 ,;-+\t";
     static constexpr const char *kDigits = "0123456789";
@@ -218,7 +218,7 @@ private:
     {
         const int v = Index(kIntegerConvs);
         const IntegerConv &conv = kIntegerConvs[v];
-        /* A width may cut a decimal number; digits plus a sign never exceed digits + 1. */
+        // A width may cut a decimal number; digits plus a sign never exceed digits + 1.
         const int width = conv.base == 'd' && Chance(30) ? Pick(1, conv.digits + 2) : 0;
         Push(c, PieceKind::kInteger, v, width, "%" + (width != 0 ? std::to_string(width) : "") + conv.text);
         c.slots.push_back({false, false});
@@ -250,7 +250,7 @@ private:
             break;
         }
         case 5: {
-            /* A wider %c may be cut short by the end of the input, where the platform may depart. */
+            // A wider %c may be cut short by the end of the input, where the platform may depart.
             const int width = PlatformCountsShortChars() ? Pick(1, 5) : 1;
             Push(c, PieceKind::kChars, 0, width, width == 1 && Chance(50) ? "%c" : "%" + std::to_string(width) + "c");
             break;
@@ -277,7 +277,7 @@ private:
     std::string IntegerInput(const IntegerConv &conv)
     {
         if (conv.base == 'x') {
-            /* A prefix must be followed by a digit: the rules differ on a bare "0x". */
+            // A prefix must be followed by a digit: the rules differ on a bare "0x".
             return prefixes_ && Chance(30) ? "0x" + Word("0123456789abcdefABCDEF", 1, conv.digits - 1)
                                            : Damaged(Word("0123456789abcdefABCDEF", 1, conv.digits));
         }
@@ -292,7 +292,7 @@ private:
         return Damaged((sign == 0 ? "-" : sign == 1 ? "+" : "") + Word(kDigits, 1, conv.digits));
     }
 
-    /* Plain decimal text; short mantissas for float so that its rounding matches. */
+    // Plain decimal text; short mantissas for float so that its rounding matches.
     std::string FloatInput(bool isDouble)
     {
         const int maxDigits = isDouble ? 8 : 3;
@@ -343,7 +343,7 @@ private:
     bool prefixes_ = true;
 };
 
-/* Destinations of one call, filled with a marker so that unwritten bytes compare too. */
+// Destinations of one call, filled with a marker so that unwritten bytes compare too.
 struct Destinations {
     explicit Destinations(size_t n) : bytes(n, std::vector<unsigned char>(kSlotBytes, kUnwritten)) {}
     std::vector<std::vector<unsigned char>> bytes;
@@ -351,7 +351,7 @@ struct Destinations {
 
 constexpr size_t kMaxArgs = 10;
 
-/* Calls call(args...) with one pointer per slot and, for ours, the size after each text pointer. */
+// Calls call(args...) with one pointer per slot and, for ours, the size after each text pointer.
 template <bool WithSizes, typename Call, typename... A>
 int Dispatch(const Call &call, const std::vector<Slot> &slots, Destinations &d, size_t i, A... pack)
 {
@@ -367,9 +367,9 @@ int Dispatch(const Call &call, const std::vector<Slot> &slots, Destinations &d, 
     return call(pack...);
 }
 
-/* The known difference inside the common ground: when nothing was assigned and the input ran
- * out, ours answers -1 exactly when no directive completed (a %n or a white-space directive at
- * the end decides), the C library exactly when a conversion met the end. */
+// The known difference inside the common ground: when nothing was assigned and the input ran
+// out, ours answers -1 exactly when no directive completed (a %n or a white-space directive at
+// the end decides), the C library exactly when a conversion met the end.
 void ExpectSameResult(int ourResult, int theirResult, bool reachedEnd)
 {
     if (reachedEnd && ourResult <= 0 && theirResult <= 0 && ourResult >= -1 && theirResult >= -1) {
@@ -400,7 +400,7 @@ FILE *FileHolding(const std::string &text)
     return f;
 }
 
-/* Whether ours reads the whole input with this format, seen from the position it leaves. */
+// Whether ours reads the whole input with this format, seen from the position it leaves.
 bool ReachedEnd(const Case &c)
 {
     FILE *f = FileHolding(c.input);
@@ -432,7 +432,7 @@ TEST(Differential, SscanfAgreesWithTheCLibrary)
     }
 }
 
-/* A caller's own reading between calls: one character taken and put back on both files. */
+// A caller's own reading between calls: one character taken and put back on both files.
 void PeekBoth(FILE *ourFile, FILE *theirFile)
 {
     const int ourPeek = fgetc(ourFile);
@@ -444,8 +444,8 @@ void PeekBoth(FILE *ourFile, FILE *theirFile)
     }
 }
 
-/* Reads generated files call after call with ours and with the C library's fscanf: results,
- * values, the position and the stream's end and error flags agree after every call. */
+// Reads generated files call after call with ours and with the C library's fscanf: results,
+// values, the position and the stream's end and error flags agree after every call.
 void ExpectFilesAgree(unsigned seed, int cases, bool peekBetweenCalls)
 {
     Generator gen(seed);

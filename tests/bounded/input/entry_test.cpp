@@ -1,5 +1,5 @@
-/* Argument checks of the entry points and the clearing of the first destination when the
- * input string is unusable. */
+// Argument checks of the entry points and the clearing of the first destination when the
+// input string is unusable.
 #include <gtest/gtest.h>
 
 #include <cstdarg>
@@ -27,7 +27,7 @@ TEST(EntryChecks, NullArgumentsAnswerMinusOne)
     EXPECT_EQ(x, 3);
 }
 
-/* The v forms take the caller's argument list and leave it to the caller. */
+// The v forms take the caller's argument list and leave it to the caller.
 int CallVsscanf(const char *input, const char *format, ...)
 {
     va_list args;
@@ -123,7 +123,7 @@ TEST(EmptyInput, WideDestinationsGetAWideZero)
     EXPECT_TRUE(wbuf.GuardsIntact() && buf.GuardsIntact() && capital.GuardsIntact());
 }
 
-/* The exported clearing functions as a caller sees them, also for a too-long (non-empty) input. */
+// The exported clearing functions as a caller sees them, also for a too-long (non-empty) input.
 void ClearNarrow(const char *input, const char *format, ...)
 {
     va_list args;

@@ -1,4 +1,4 @@
-/* A destination with guard bytes on both sides, so that a test sees any write outside it. */
+// A destination with guard bytes on both sides, so that a test sees any write outside it.
 #ifndef TESTS_BOUNDED_INPUT_GUARDED_H
 #define TESTS_BOUNDED_INPUT_GUARDED_H
 
@@ -31,7 +31,7 @@ public:
         return true;
     }
 
-    /* True when element i was never written. */
+    // True when element i was never written.
     bool Untouched(size_t i) const
     {
         const unsigned char *p = bytes_ + kPad + i * sizeof(T);

@@ -1,4 +1,4 @@
-/* Integer and floating-point conversions: prefixes, signs, overflow, store widths, float text. */
+// Integer and floating-point conversions: prefixes, signs, overflow, store widths, float text.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,9 +20,9 @@ struct IntegerCase {
     const char *input;
     const char *format;
     int result;
-    uint64_t stored;  /* the destination is 8 bytes, filled with 0xEE before the call */
-    int storedBytes;  /* bytes the store may change; the rest must keep 0xEE */
-    const char *rest; /* what a following %s finds, or "" when nothing is left */
+    uint64_t stored;  // the destination is 8 bytes, filled with 0xEE before the call
+    int storedBytes;  // bytes the store may change; the rest must keep 0xEE
+    const char *rest; // what a following %s finds, or "" when nothing is left
 };
 
 class IntegerField : public testing::TestWithParam<IntegerCase> {};
@@ -160,7 +160,7 @@ TEST(FloatField, LongFieldGrowsOnTheHeapAndConverts)
     double d = 0;
     EXPECT_EQ(sscanf_s(digits.c_str(), "%lf", &d), 1);
     EXPECT_EQ(d, 1.0);
-    /* Two long fields in one call reuse the grown text. */
+    // Two long fields in one call reuse the grown text.
     const std::string second = "0." + std::string(3000, '2');
     const std::string two = digits + " " + second;
     double e = 0;
@@ -168,8 +168,8 @@ TEST(FloatField, LongFieldGrowsOnTheHeapAndConverts)
     EXPECT_EQ(e, strtod(second.c_str(), nullptr));
 }
 
-/* The field is collected with '.' as its point and converted as strtod reads it in the locale:
- * where the decimal point is ',', the value ends before the '.'. The locale is built for the test. */
+// The field is collected with '.' as its point and converted as strtod reads it in the locale:
+// where the decimal point is ',', the value ends before the '.'. The locale is built for the test.
 TEST(FloatField, LocaleWithAnotherDecimalPointEndsTheValueAtTheDot)
 {
     const CommaLocale comma;

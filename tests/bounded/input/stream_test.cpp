@@ -1,4 +1,4 @@
-/* File, pipe and standard-input sources: what is read, and where the stream stands afterwards. */
+// File, pipe and standard-input sources: what is read, and where the stream stands afterwards.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -16,7 +16,7 @@
 
 namespace {
 
-/* A temporary file holding the given bytes, positioned at its start. */
+// A temporary file holding the given bytes, positioned at its start.
 class TempFile {
 public:
     explicit TempFile(const std::string &bytes) : file_(tmpfile())
@@ -82,7 +82,7 @@ TEST(FileSource, ByteOrderMarkIsSkippedOnlyAtTheStart)
     EXPECT_EQ(fscanf_s(marked.get(), "%d", &x), 1);
     EXPECT_EQ(x, 8);
 
-    /* Two of the three bytes are data, and so is a file shorter than the mark. */
+    // Two of the three bytes are data, and so is a file shorter than the mark.
     TempFile unmarked("\xEF\xBBx rest");
     char word[8] = {};
     EXPECT_EQ(fscanf_s(unmarked.get(), "%s", word, 8u), 1);
@@ -92,7 +92,7 @@ TEST(FileSource, ByteOrderMarkIsSkippedOnlyAtTheStart)
     EXPECT_EQ(fscanf_s(tiny.get(), "%d", &x), 1);
     EXPECT_EQ(x, 5);
 
-    /* A mark later in the file is data: the next call starts at position 3. */
+    // A mark later in the file is data: the next call starts at position 3.
     TempFile later("ab\xEF\xBB\xBF"
                    "c");
     EXPECT_EQ(fscanf_s(later.get(), "%2c", word, 8u), 1);
@@ -101,8 +101,8 @@ TEST(FileSource, ByteOrderMarkIsSkippedOnlyAtTheStart)
                        "c");
 }
 
-/* A first byte 0xEF that begins no mark is data like any other: the call may push it back, and
- * the bytes after it stay in the file. */
+// A first byte 0xEF that begins no mark is data like any other: the call may push it back, and
+// the bytes after it stay in the file.
 TEST(FileSource, FirstByteOfNoMarkCanBePushedBack)
 {
     for (const char *text : {"\xEF"
@@ -128,8 +128,8 @@ TEST(FileSource, MarkOnlyFileIsEndOfInput)
 
 TEST(FileSource, FieldsAcrossTheReadAheadBoundary)
 {
-    /* The first fill holds 3 + 1024 bytes: "123" ends it, and the space after it is the first
-     * byte of the next fill, pushed back there. */
+    // The first fill holds 3 + 1024 bytes: "123" ends it, and the space after it is the first
+    // byte of the next fill, pushed back there.
     TempFile f(std::string(1024, ' ') + "123 456 " + std::string(2000, 'w') + " 9");
     int x = 0;
     EXPECT_EQ(fscanf_s(f.get(), "%d", &x), 1);
@@ -144,8 +144,8 @@ TEST(FileSource, FieldsAcrossTheReadAheadBoundary)
     EXPECT_EQ(x, 9);
 }
 
-/* End of file is set only by a read that met it, as the C library's fscanf leaves it: a call that
- * stops exactly on the last byte has not read past it. */
+// End of file is set only by a read that met it, as the C library's fscanf leaves it: a call that
+// stops exactly on the last byte has not read past it.
 TEST(FileSource, EndOfFileIsSetOnlyWhenACallReadPastTheLastByte)
 {
     struct Row {
@@ -180,9 +180,9 @@ TEST(FileSource, PositionAfterAMismatchKeepsTheMismatchingCharacter)
     EXPECT_EQ(fgetc(f.get()), 'a');
 }
 
-/* A format that ends in '%' and a width is a format error; the engine stops at the terminator
- * even when the input holds a NUL byte. Behind the terminator sits "%d", which a run past it
- * would carry out. */
+// A format that ends in '%' and a width is a format error; the engine stops at the terminator
+// even when the input holds a NUL byte. Behind the terminator sits "%d", which a run past it
+// would carry out.
 TEST(FileSource, FormatEndingInsideADirectiveStopsAtTheTerminator)
 {
     TempFile f(std::string("\0"
@@ -194,7 +194,7 @@ TEST(FileSource, FormatEndingInsideADirectiveStopsAtTheTerminator)
     EXPECT_EQ(x, -1);
     EXPECT_EQ(ftell(f.get()), 0);
 
-    /* The same format with nothing behind its terminator, so that a sanitizer sees any overread. */
+    // The same format with nothing behind its terminator, so that a sanitizer sees any overread.
     char *exact = static_cast<char *>(malloc(3));
     memcpy(exact, "%5", 3);
     EXPECT_EQ(fscanf_s(f.get(), exact, &x), -1);
@@ -217,7 +217,7 @@ TEST(WideFileSource, UnitsPositionsAndMarks)
     EXPECT_EQ(x, 34);
     EXPECT_EQ(ftell(f.get()), 20);
 
-    /* One unit U+FEFF at the start is dropped and the units follow it; a second is data. */
+    // One unit U+FEFF at the start is dropped and the units follow it; a second is data.
     TempFile marked(WideBytes({0xFEFF, L'7', L' ', L'8'}));
     EXPECT_EQ(fwscanf_s(marked.get(), L"%d", &x), 1);
     EXPECT_EQ(x, 7);
@@ -228,7 +228,7 @@ TEST(WideFileSource, UnitsPositionsAndMarks)
     EXPECT_EQ(fwscanf_s(twice.get(), L"%d", &x), 0);
     EXPECT_EQ(ftell(twice.get()), 4);
 
-    /* Away from the start, and in the other byte order, the unit is data. */
+    // Away from the start, and in the other byte order, the unit is data.
     TempFile later(WideBytes({L' ', 0xFEFF, L'7'}));
     ASSERT_EQ(fseek(later.get(), 4, SEEK_SET), 0);
     EXPECT_EQ(fwscanf_s(later.get(), L"%d", &x), 0);
@@ -238,7 +238,7 @@ TEST(WideFileSource, UnitsPositionsAndMarks)
     EXPECT_EQ(ftell(swapped.get()), 0);
 }
 
-/* What the call read past its fields goes back to the stream: the caller's next read sees it. */
+// What the call read past its fields goes back to the stream: the caller's next read sees it.
 TEST(WideFileSource, TheUnitReadPastTheFieldIsTheCallersNextRead)
 {
     TempFile f(WideBytes(Units(L"12;")));
@@ -268,7 +268,7 @@ TEST(WideStringSource, AllOnesUnitEndsTheInputAsInAFile)
     EXPECT_EQ(swscanf_s(input, L"%d%d", &x, &y), 1);
     EXPECT_EQ(x, 5);
     EXPECT_EQ(y, -1);
-    /* The end met by the white space stays the end for the conversion after it. */
+    // The end met by the white space stays the end for the conversion after it.
     const wchar_t lead[] = {static_cast<wchar_t>(0xFFFFFFFF), L'7', 0};
     EXPECT_EQ(swscanf_s(lead, L" %d", &x), -1);
     EXPECT_EQ(x, 5);
@@ -285,7 +285,7 @@ TEST(WideFileSource, PartialUnitAtTheEndIsLeftUnread)
 
 TEST(WideFileSource, UnitsAcrossTheReadAheadBoundary)
 {
-    /* 255 spaces fill 1020 bytes; the digits straddle the end of the first piece. */
+    // 255 spaces fill 1020 bytes; the digits straddle the end of the first piece.
     std::wstring text(255, L' ');
     text += L"6789 5";
     TempFile f(WideBytes(Units(text.c_str())));
@@ -297,7 +297,7 @@ TEST(WideFileSource, UnitsAcrossTheReadAheadBoundary)
     EXPECT_EQ(x, 5);
 }
 
-/* A pipe: the write end is filled and closed, the read end wrapped as a stream. */
+// A pipe: the write end is filled and closed, the read end wrapped as a stream.
 FILE *PipeHolding(const std::string &bytes)
 {
     int fds[2];
@@ -328,15 +328,15 @@ TEST(DirectSource, PipeIsReadCharacterByCharacterWithOnePushedBack)
 
     FILE *w = PipeHolding(WideBytes({L'9', L';'}));
     ASSERT_NE(w, nullptr);
-    /* A pipe read by the wide engine goes through fgetwc; in the C locale each byte is a unit. */
+    // A pipe read by the wide engine goes through fgetwc; in the C locale each byte is a unit.
     wchar_t buf[4] = {};
     EXPECT_EQ(fwscanf_s(w, L"%lc", buf, 1u), 1);
     EXPECT_EQ(buf[0], L'9');
     fclose(w);
 }
 
-/* Runs body in a child whose standard input reads the given bytes; returns the child's exit
- * code, 0 when every check in body held, else the line of the first failed check. */
+// Runs body in a child whose standard input reads the given bytes; returns the child's exit
+// code, 0 when every check in body held, else the line of the first failed check.
 template <typename Body> int WithStdin(const std::string &input, Body body)
 {
     int fds[2];
@@ -420,13 +420,13 @@ TEST(StandardInput, GetsRefusesUnusableDestinations)
     EXPECT_STREQ(buf, "keep");
     EXPECT_EQ(WithStdin("line\n",
                         [] {
-                            /* The line is read first, so that the writer never meets a closed pipe. */
+                            // The line is read first, so that the writer never meets a closed pipe.
                             char dest[8] = "keep";
                             char line[8];
                             CHILD_CHECK(fgets(line, 8, stdin) != nullptr);
-                            /* glibc lets a program replace its standard input, musl's is a constant:
-                             * where it can be null gets_s refuses it, else the drained stream
-                             * gives no line. Either way the destination is kept. */
+                            // glibc lets a program replace its standard input, musl's is a constant:
+                            // where it can be null gets_s refuses it, else the drained stream
+                            // gives no line. Either way the destination is kept.
                             const auto clear = [](auto &stream) {
                                 if constexpr (requires { stream = nullptr; }) {
                                     stream = nullptr;
@@ -439,8 +439,8 @@ TEST(StandardInput, GetsRefusesUnusableDestinations)
               0);
 }
 
-/* The source as a caller outside the library lays it out: its seven fields in their order,
- * followed here by guard bytes that the engines must neither read nor write. */
+// The source as a caller outside the library lays it out: its seven fields in their order,
+// followed here by guard bytes that the engines must neither read nor write.
 struct CallerSource {
     uint32_t sourceFlags;
     unsigned char *blockStart;
@@ -459,7 +459,7 @@ struct GuardedSource {
     explicit GuardedSource(FILE *file)
     {
         memset(guard, kGuard, sizeof guard);
-        source.sourceFlags = 2; /* a file read through the engine's own buffering */
+        source.sourceFlags = 2; // a file read through the engine's own buffering
         source.file = file;
     }
     bool GuardsIntact() const
@@ -474,7 +474,7 @@ struct GuardedSource {
     SecInputSource *get() { return reinterpret_cast<SecInputSource *>(&source); }
 };
 
-/* The engine of the format's width, called with a list of arguments. */
+// The engine of the format's width, called with a list of arguments.
 template <typename Char> int CallEngine(SecInputSource *source, const Char *format, ...)
 {
     va_list args;

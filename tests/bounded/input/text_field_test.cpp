@@ -1,4 +1,4 @@
-/* %c, %s and %[ into bounded destinations, and the directive and result rules around them. */
+// %c, %s and %[ into bounded destinations, and the directive and result rules around them.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -15,7 +15,7 @@ struct StringCase {
     const char *format;
     unsigned size;
     int result;
-    const char *stored; /* null: the destination must be untouched */
+    const char *stored; // null: the destination must be untouched
 };
 
 class StringField : public testing::TestWithParam<StringCase> {};
@@ -29,7 +29,7 @@ TEST_P(StringField, StoresWithinTheGivenSize)
         EXPECT_TRUE(buf.AllUntouched());
     } else {
         EXPECT_STREQ(buf.get(), c.stored);
-        /* Nothing past the given size, and on success nothing past the terminator, is written. */
+        // Nothing past the given size, and on success nothing past the terminator, is written.
         const size_t end = c.result == 1 ? strlen(c.stored) + 1 : c.size;
         for (size_t i = end; i < buf.size(); ++i) {
             EXPECT_TRUE(buf.Untouched(i)) << "element " << i;
@@ -55,8 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
                     StringCase{"\x07\x08!~\x7f", "%[\x01-\x08!-~]", 10, 1, "\x07\x08!~"}),
     [](const testing::TestParamInfo<StringCase> &param) { return std::to_string(param.index); });
 
-/* Long words are searched eight bytes at a time: each of the six field ends, at every place of
- * a word that also holds high bytes, DEL and (late) low control characters, ends the field there. */
+// Long words are searched eight bytes at a time: each of the six field ends, at every place of
+// a word that also holds high bytes, DEL and (late) low control characters, ends the field there.
 TEST(StringField, EachFieldEndStopsALongWordWhereverItStands)
 {
     const std::string body = "abcdefghijklmnopqrstuvwxyz0123456789\x80\xff!~\x7f"
@@ -128,7 +128,7 @@ TEST(StringField, SuppressedFieldsTakeNoArguments)
     EXPECT_STREQ(word, "keep");
     EXPECT_EQ(sscanf_s("abc1", "%*[a-z]%s", word, 8u), 1);
     EXPECT_STREQ(word, "1");
-    /* A suppressed field that matches nothing stops the call. */
+    // A suppressed field that matches nothing stops the call.
     EXPECT_EQ(sscanf_s("123", "%*[a-z]%s", word, 8u), 0);
 }
 
@@ -168,7 +168,7 @@ TEST(Directives, LiteralsAndWhiteSpace)
     EXPECT_EQ(a, 1);
     EXPECT_EQ(b, 2);
     EXPECT_EQ(sscanf_s("a=1;b=2", "a=%d,b=%d", &a, &b), 1);
-    /* A literal at the end of input answers with what was assigned. */
+    // A literal at the end of input answers with what was assigned.
     long long wide = 0;
     EXPECT_EQ(sscanf_s("12", "%Iu", &wide), 1);
     EXPECT_EQ(wide, 12);
@@ -183,7 +183,7 @@ TEST(Directives, ResultRules)
     EXPECT_EQ(sscanf_s(" %7", "%%%d", &x), 1);
     EXPECT_EQ(x, 7);
     EXPECT_EQ(sscanf_s("a", "%%"), -1);
-    /* A format error after an assignment still fails the call. */
+    // A format error after an assignment still fails the call.
     x = 0;
     EXPECT_EQ(sscanf_s("5x", "%d%%", &x), -1);
     EXPECT_EQ(x, 5);
@@ -193,7 +193,7 @@ TEST(Directives, ResultRules)
     x = 0;
     EXPECT_EQ(sscanf_s("1", "%214748369d", &x), 1);
     EXPECT_EQ(x, 1);
-    /* Unknown conversions compare with the input like %%. */
+    // Unknown conversions compare with the input like %%.
     EXPECT_EQ(sscanf_s("y5", "%y%d", &x), 1);
     EXPECT_EQ(x, 5);
     EXPECT_EQ(sscanf_s("z5", "%y%d", &x), -1);

@@ -1,5 +1,5 @@
-/* The wide engine, and the multibyte conversions between narrow and wide destinations,
- * in the C locale and in C.UTF-8 where they differ. */
+// The wide engine, and the multibyte conversions between narrow and wide destinations,
+// in the C locale and in C.UTF-8 where they differ.
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -13,7 +13,7 @@
 
 namespace {
 
-/* Runs a test in one locale and puts the C locale back afterwards. */
+// Runs a test in one locale and puts the C locale back afterwards.
 class InLocale : public testing::Test {
 protected:
     void Use(const char *name) { ASSERT_NE(setlocale(LC_ALL, name), nullptr) << name; }
@@ -43,8 +43,8 @@ TEST_F(NarrowToWide, EachHighByteIsAQuestionMarkInTheCLocale)
     EXPECT_TRUE(wbuf.Untouched(4));
 }
 
-/* A byte that cannot continue the sequence is pushed back: the '?' stands for the bytes before
- * it, and the field goes on from that byte. */
+// A byte that cannot continue the sequence is pushed back: the '?' stands for the bytes before
+// it, and the field goes on from that byte.
 TEST_F(NarrowToWide, InvalidByteEndsTheSequenceAndIsReadAgain)
 {
     Use("C.UTF-8");
@@ -57,7 +57,7 @@ TEST_F(NarrowToWide, InvalidByteEndsTheSequenceAndIsReadAgain)
 
     wchar_t wbuf[8] = {};
     int n = -1;
-    /* A lone continuation byte is a '?' of its own; nothing after it is read for it. */
+    // A lone continuation byte is a '?' of its own; nothing after it is read for it.
     EXPECT_EQ(sscanf_s("a\x80"
                        "b",
                        "%ls%n", wbuf, 8u, &n),
@@ -80,7 +80,7 @@ TEST_F(NarrowToWide, SequenceCutByTheEndOfInputCountsOnlyItsBytes)
     Use("C.UTF-8");
     wchar_t wbuf[8] = {};
     int n = -1;
-    /* The end of input stops the search for continuation bytes; %n counts the bytes that exist. */
+    // The end of input stops the search for continuation bytes; %n counts the bytes that exist.
     EXPECT_EQ(sscanf_s("h\xC3", "%ls%n", wbuf, 8u, &n), 1);
     EXPECT_EQ(std::wstring(wbuf), L"h?");
     EXPECT_EQ(n, 2);
@@ -125,10 +125,10 @@ TEST_F(WideEngine, UnconvertibleCharacterIsLeftOutInTheCLocale)
     Guarded<char, 10> buf;
     EXPECT_EQ(swscanf_s(L"a\u00e9b", L"%s", buf.get(), buf.size()), 1);
     EXPECT_STREQ(buf.get(), "ab");
-    /* Dropped characters still count against the width. */
+    // Dropped characters still count against the width.
     EXPECT_EQ(swscanf_s(L"a\u00e9b", L"%2s", buf.get(), buf.size()), 1);
     EXPECT_STREQ(buf.get(), "a");
-    /* Nothing stored at all: the field fails. */
+    // Nothing stored at all: the field fails.
     EXPECT_EQ(swscanf_s(L"\u00e9 x", L"%s", buf.get(), buf.size()), 0);
 }
 
@@ -140,7 +140,7 @@ TEST_F(WideEngine, MultibyteFormNeedsRoomForAllItsBytes)
     EXPECT_STREQ(buf.get(), "a\xC3\xA9"
                             "b");
     Guarded<char, 4> small;
-    /* Room for 'a' and one byte: the two bytes of U+00E9 do not fit. */
+    // Room for 'a' and one byte: the two bytes of U+00E9 do not fit.
     EXPECT_EQ(swscanf_s(L"a\u00e9", L"%s", small.get(), 3u), 0);
     EXPECT_EQ(small[0], 0);
     EXPECT_TRUE(small.Untouched(2));
@@ -158,7 +158,7 @@ TEST_F(WideEngine, WhiteSpaceFollowsTheLocaleButStringsEndOnlyAtTheSixCharacters
     EXPECT_EQ(std::wstring(wbuf), L"ab\u3000cd");
     Use("C");
     x = 0;
-    /* Whether U+3000 is white space in the C locale is the C library's answer: glibc's no, musl's yes. */
+    // Whether U+3000 is white space in the C locale is the C library's answer: glibc's no, musl's yes.
     const bool space = iswspace(0x3000) != 0;
     EXPECT_EQ(swscanf_s(L"\u3000 5", L"%d", &x), space ? 1 : 0);
     EXPECT_EQ(x, space ? 5 : 0);
@@ -170,7 +170,7 @@ TEST_F(WideEngine, CharactersAboveTheByteRangeAreNoDigits)
     int x = 7;
     unsigned u = 7;
     double d = 7;
-    /* The low bytes of U+0131, U+0161 and U+012E are '1', 'a' and '.'. */
+    // The low bytes of U+0131, U+0161 and U+012E are '1', 'a' and '.'.
     EXPECT_EQ(swscanf_s(L"\u0131", L"%d", &x), 0);
     EXPECT_EQ(swscanf_s(L"\u0161", L"%x", &u), 0);
     EXPECT_EQ(swscanf_s(L"1\u012e5", L"%lf", &d), 1);
@@ -196,19 +196,19 @@ TEST_F(WideEngine, ScansetTableCoversTheFirstPlaneOnly)
 {
     Use("C");
     wchar_t wbuf[8] = {};
-    /* A character above 0xFFFF never belongs, even to a complemented set. */
+    // A character above 0xFFFF never belongs, even to a complemented set.
     EXPECT_EQ(swscanf_s(L"a\U0001F600", L"%l[^b]", wbuf, 8u), 1);
     EXPECT_EQ(std::wstring(wbuf), L"a");
-    /* A format character above 0xFFFF marks its value modulo 0x10000. */
+    // A format character above 0xFFFF marks its value modulo 0x10000.
     EXPECT_EQ(swscanf_s(L"AAB", L"%l[\U00010041]", wbuf, 8u), 1);
     EXPECT_EQ(std::wstring(wbuf), L"AA");
-    /* A range across 0x10000 marks its values modulo 0x10000 on both sides. */
+    // A range across 0x10000 marks its values modulo 0x10000 on both sides.
     EXPECT_EQ(swscanf_s(L"\xFFF5\x0005\x0010", L"%l[\xFFF0-\x1000F]", wbuf, 8u), 1);
     EXPECT_EQ(std::wstring(wbuf), L"\xFFF5\x0005");
-    /* A range wider than the table marks all of it. */
+    // A range wider than the table marks all of it.
     EXPECT_EQ(swscanf_s(L"\u4e2dz", L"%l[\x01-\U0010FFFF]", wbuf, 8u), 1);
     EXPECT_EQ(std::wstring(wbuf), L"\u4e2dz");
-    /* Later scansets of the call reuse the table, cleared. */
+    // Later scansets of the call reuse the table, cleared.
     EXPECT_EQ(swscanf_s(L"ab12", L"%*[a-z]%l[0-9]", wbuf, 8u), 1);
     EXPECT_EQ(std::wstring(wbuf), L"12");
 }

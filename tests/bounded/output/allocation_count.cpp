@@ -6,7 +6,7 @@ namespace {
 
 constexpr int kMaxRecorded = 16;
 
-/* Plain storage: the hooks must not allocate. */
+// Plain storage: the hooks must not allocate.
 struct Log {
     bool active;
     int failFrom;

@@ -1,5 +1,5 @@
-/* Counts the heap blocks taken by the code under test. The test executable is linked with
- * --wrap=malloc and --wrap=free, so every call from statically linked code comes through here. */
+// Counts the heap blocks taken by the code under test. The test executable is linked with
+// --wrap=malloc and --wrap=free, so every call from statically linked code comes through here.
 #ifndef TESTS_BOUNDED_OUTPUT_ALLOCATION_COUNT_H
 #define TESTS_BOUNDED_OUTPUT_ALLOCATION_COUNT_H
 
@@ -13,7 +13,7 @@ struct Allocations {
     int frees = 0;
 };
 
-/* Records the allocations made while it lives; with failFrom = n, the n-th and later ones fail. */
+// Records the allocations made while it lives; with failFrom = n, the n-th and later ones fail.
 class AllocationRecorder {
 public:
     explicit AllocationRecorder(int failFrom = 0);

@@ -1,4 +1,4 @@
-/* Which paths take heap memory: none but the floating-point ones, and those exactly as sized. */
+// Which paths take heap memory: none but the floating-point ones, and those exactly as sized.
 #include <string>
 #include <vector>
 
@@ -10,7 +10,7 @@
 namespace output_test {
 namespace {
 
-/* Runs the formatting first, then reads the log, so the test's own strings are not counted. */
+// Runs the formatting first, then reads the log, so the test's own strings are not counted.
 template <typename Format> Allocations Recorded(Format &&format, int failFrom = 0)
 {
     Allocations allocations;

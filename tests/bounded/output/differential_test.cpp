@@ -1,21 +1,21 @@
-/* Generated formats against the platform's snprintf and swprintf, wherever the two sets of rules coincide.
- *
- * Known differences, left out of the generated formats (the engine tests cover our side):
- *  - %p with '+' or ' ' (the platform adds a sign) or with a precision (the platform honours it);
- *  - a null %s (the platform prints nothing under a precision below 6, we cut "(null)");
- *  - integer precisions above 512 (we stop at 512);
- *  - flags after the width, %n, and the letters I, I32, I64, w, N, C and S, which are ours alone or mean
- *    something else to the platform;
- *  - the platform's wide %c takes a narrow character, ours a wide one: only ASCII values are generated;
- *  - the platform's swprintf gives no text when it cuts, so wide texts are compared only when they fit.
- *
- * Where the C library answering here departs further from our rules, a probe finds it once and the
- * generator fits (glibc shares all of these, musl none):
- *  - the length spellings q, Z and L on integers: the platform is asked for ll, z and ll instead;
- *  - a null %p printed "(nil)": elsewhere only non-null pointers are drawn;
- *  - %lc and %ls under the '0' flag (undefined in C) padded with spaces: elsewhere no '0' on %c and %s;
- *  - %p printed at all: elsewhere no %p is drawn;
- *  - %c and %p padded to their width: elsewhere %c and %p get no width. */
+// Generated formats against the platform's snprintf and swprintf, wherever the two sets of rules coincide.
+//
+// Known differences, left out of the generated formats (the engine tests cover our side):
+//  - %p with '+' or ' ' (the platform adds a sign) or with a precision (the platform honours it);
+//  - a null %s (the platform prints nothing under a precision below 6, we cut "(null)");
+//  - integer precisions above 512 (we stop at 512);
+//  - flags after the width, %n, and the letters I, I32, I64, w, N, C and S, which are ours alone or mean
+//    something else to the platform;
+//  - the platform's wide %c takes a narrow character, ours a wide one: only ASCII values are generated;
+//  - the platform's swprintf gives no text when it cuts, so wide texts are compared only when they fit.
+//
+// Where the C library answering here departs further from our rules, a probe finds it once and the
+// generator fits (glibc shares all of these, musl none):
+//  - the length spellings q, Z and L on integers: the platform is asked for ll, z and ll instead;
+//  - a null %p printed "(nil)": elsewhere only non-null pointers are drawn;
+//  - %lc and %ls under the '0' flag (undefined in C) padded with spaces: elsewhere no '0' on %c and %s;
+//  - %p printed at all: elsewhere no %p is drawn;
+//  - %c and %p padded to their width: elsewhere %c and %p get no width.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -31,7 +31,7 @@
 namespace output_test {
 namespace {
 
-/* A small generator of our own, so that every build sees the same cases. */
+// A small generator of our own, so that every build sees the same cases.
 class Random {
 public:
     explicit Random(std::uint64_t seed) : state_(seed) {}
@@ -58,10 +58,10 @@ struct Directive {
     std::vector<int> stars;
     Kind kind;
     std::string length;
-    std::string platformText; /* the same directive as the platform spells it */
+    std::string platformText; // the same directive as the platform spells it
 };
 
-/* The departures from our rules that the platform answering a comparison shows, probed once. */
+// The departures from our rules that the platform answering a comparison shows, probed once.
 struct Platform {
     bool gnuLengths;
     bool nilPointer;
@@ -70,8 +70,8 @@ struct Platform {
     bool widthOnCharAndPointer;
 };
 
-/* The platform's text for a format held in a variable, which the compiler's format check leaves
- * alone: these probes ask for what it would call wrong. */
+// The platform's text for a format held in a variable, which the compiler's format check leaves
+// alone: these probes ask for what it would call wrong.
 template <typename... Args> std::string NarrowText(const char *format, Args... args)
 {
     char text[64];
@@ -104,7 +104,7 @@ const Platform &WidePlatform()
     return platform;
 }
 
-/* A length of ours as a platform without the GNU spellings writes it. */
+// A length of ours as a platform without the GNU spellings writes it.
 std::string StandardLength(const std::string &length, Kind kind)
 {
     if (length == "q" || (length == "L" && kind != Kind::Float)) {
@@ -219,7 +219,7 @@ Directive MakeDirective(Random &random, const Platform &platform)
     return d;
 }
 
-/* Calls fn with the star arguments of the directive followed by the value. */
+// Calls fn with the star arguments of the directive followed by the value.
 template <typename Value, typename Fn> void WithStars(const std::vector<int> &stars, Value value, Fn &&fn)
 {
     switch (stars.size()) {
@@ -235,7 +235,7 @@ template <typename Value, typename Fn> void WithStars(const std::vector<int> &st
     }
 }
 
-/* Calls fn with one value of the type the directive takes. */
+// Calls fn with one value of the type the directive takes.
 template <typename Fn> void WithValue(Random &random, const Directive &d, const Platform &platform, Fn &&fn)
 {
     static const long long ints[] = {0, 1, -1, 7, 255, 256, 65535, 65536, INT32_MAX, INT32_MIN, INT64_MAX, INT64_MIN};

@@ -1,4 +1,4 @@
-/* The eight entry points: argument checks, outcome table and argument passing. */
+// The eight entry points: argument checks, outcome table and argument passing.
 #include <string>
 
 #include <gtest/gtest.h>
@@ -38,7 +38,7 @@ int Call(Family family, char *dest, size_t destSize, size_t count, const char *f
     return result;
 }
 
-/* Reads the destination after an entry point: the text before its first zero. */
+// Reads the destination after an entry point: the text before its first zero.
 Outcome<char> Entry(Family family, size_t destSize, size_t count, const char *format)
 {
     GuardedDest<char> dest(destSize);

@@ -1,4 +1,4 @@
-/* Floating-point directives: the platform's text under the engine's capacity rules. */
+// Floating-point directives: the platform's text under the engine's capacity rules.
 #include <cfenv>
 #include <cfloat>
 #include <clocale>
@@ -132,8 +132,8 @@ struct FloatRow {
     const char *want;
 };
 
-/* The text alone (formatted without the engine), after other text (the engine's float path) and in the
- * wide engine, each the platform's. */
+// The text alone (formatted without the engine), after other text (the engine's float path) and in the
+// wide engine, each the platform's.
 void ExpectEveryPath(const FloatRow &row)
 {
     std::string platform = Platform(row.format, row.value);
@@ -222,7 +222,7 @@ TEST(FloatOutput, StarsReachTheConversion)
     EXPECT_EQ(Narrow(64, "%*.*f|", 3, 40, 0.5), Done(Platform("%3.40f|", 0.5)));
 }
 
-/* Under any rounding mode but to nearest the platform rounds the way the mode says. */
+// Under any rounding mode but to nearest the platform rounds the way the mode says.
 TEST(FloatOutput, OtherRoundingModesAreThePlatforms)
 {
     const int modes[] = {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
@@ -241,7 +241,7 @@ TEST(FloatOutput, OtherRoundingModesAreThePlatforms)
     }
 }
 
-/* The locale's decimal point, where a locale with a comma is installed. */
+// The locale's decimal point, where a locale with a comma is installed.
 TEST(FloatOutput, LocaleDecimalPoint)
 {
     const CommaLocale comma;

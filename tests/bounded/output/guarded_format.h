@@ -1,5 +1,5 @@
-/* Calls the output engines through their va_list forms (so that formats outside the printf checker's
- * language compile) into destinations with guard areas on both sides. */
+// Calls the output engines through their va_list forms (so that formats outside the printf checker's
+// language compile) into destinations with guard areas on both sides.
 #ifndef TESTS_BOUNDED_OUTPUT_GUARDED_FORMAT_H
 #define TESTS_BOUNDED_OUTPUT_GUARDED_FORMAT_H
 
@@ -14,7 +14,7 @@
 
 namespace output_test {
 
-/* A result and the text it leaves: the characters before the terminating zero it promises. */
+// A result and the text it leaves: the characters before the terminating zero it promises.
 template <typename CharT> struct Outcome {
     int result;
     std::basic_string<CharT> text;
@@ -49,11 +49,11 @@ inline Outcome<wchar_t> RefusedWide()
 std::ostream &operator<<(std::ostream &os, const Outcome<char> &outcome);
 std::ostream &operator<<(std::ostream &os, const Outcome<wchar_t> &outcome);
 
-/* size characters with 16 guard characters on each side. */
+// size characters with 16 guard characters on each side.
 template <typename CharT> class GuardedDest {
 public:
     static constexpr size_t kGuard = 16;
-    /* No text of the tests contains this character. */
+    // No text of the tests contains this character.
     static constexpr CharT kPattern = static_cast<CharT>(sizeof(CharT) == 1 ? 0xa5 : 0x5aa5a5a5);
 
     explicit GuardedDest(size_t size) : size_(size), storage_(size + 2 * kGuard, kPattern) {}
@@ -72,7 +72,7 @@ public:
         return true;
     }
 
-    /* The text an engine result promises; an unkept promise is a test failure. */
+    // The text an engine result promises; an unkept promise is a test failure.
     Outcome<CharT> Read(int result) const
     {
         const CharT *data = Data();
@@ -90,11 +90,11 @@ private:
     std::vector<CharT> storage_;
 };
 
-/* SecVsnprintfImpl / SecVswprintfImpl into a guarded destination of `size` characters. */
+// SecVsnprintfImpl / SecVswprintfImpl into a guarded destination of `size` characters.
 Outcome<char> Narrow(size_t size, const char *format, ...);
 Outcome<wchar_t> Wide(size_t size, const wchar_t *format, ...);
 
-/* Any v-form entry point with its own size arguments, into a guarded destination. */
+// Any v-form entry point with its own size arguments, into a guarded destination.
 template <typename CharT, typename Call> Outcome<CharT> Guarded(size_t size, Call &&call)
 {
     GuardedDest<CharT> dest(size);

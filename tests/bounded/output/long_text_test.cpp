@@ -1,5 +1,5 @@
-/* Texts too long for any destination: 2^31 bytes and 2^29 wide characters. One small block of text is
- * mapped again and again over the whole length, so the test costs address space, not memory. */
+// Texts too long for any destination: 2^31 bytes and 2^29 wide characters. One small block of text is
+// mapped again and again over the whole length, so the test costs address space, not memory.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -17,7 +17,7 @@ namespace {
 constexpr size_t kChunk = size_t{1} << 20;
 constexpr size_t kTextBytes = size_t{1} << 31;
 
-/* kTextBytes of a repeated character followed by zeros, read-only. */
+// kTextBytes of a repeated character followed by zeros, read-only.
 template <typename CharT> class RepeatedText {
 public:
     explicit RepeatedText(CharT c)

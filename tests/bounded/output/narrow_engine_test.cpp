@@ -1,4 +1,4 @@
-/* The narrow engine: parsing, the outcomes and the integer, pointer, character and string conversions. */
+// The narrow engine: parsing, the outcomes and the integer, pointer, character and string conversions.
 #include <climits>
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-/* The wide engine: the same rules in wide characters, and its own choice of narrow or wide text. */
+// The wide engine: the same rules in wide characters, and its own choice of narrow or wide text.
 #include <clocale>
 #include <string>
 

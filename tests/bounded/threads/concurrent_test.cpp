@@ -1,5 +1,5 @@
-/* The runtime keeps no state between calls, so threads that format and scan into buffers and
- * streams of their own never meet: each thread checks every result it gets. */
+// The runtime keeps no state between calls, so threads that format and scan into buffers and
+// streams of their own never meet: each thread checks every result it gets.
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -17,7 +17,7 @@ namespace {
 constexpr int kThreads = 8;
 constexpr int kRounds = 300;
 
-/* Runs body(i) on kThreads threads that start together; returns how many rounds failed. */
+// Runs body(i) on kThreads threads that start together; returns how many rounds failed.
 template <typename Body> int OnThreads(Body body)
 {
     std::atomic<int> failures{0};
@@ -39,7 +39,7 @@ TEST(Concurrent, FormattingIntoSeparateBuffers)
         const int n = sprintf_s(text, sizeof text, "%d:%05.2f:%s:%#x", i, round / 4.0, "abc", round);
         std::snprintf(expected, sizeof expected, "%d:%05.2f:%s:%#x", i, round / 4.0, "abc", round);
         const bool formatted = n == static_cast<int>(std::strlen(expected)) && std::strcmp(text, expected) == 0;
-        /* A precision of 600 formats in a heap buffer of the call's own. */
+        // A precision of 600 formats in a heap buffer of the call's own.
         char cut[16];
         const bool truncated =
             snprintf_truncated_s(cut, sizeof cut, "%.600f", 0.5) == 15 && std::strcmp(cut, "0.5000000000000") == 0;
