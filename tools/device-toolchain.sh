@@ -16,6 +16,7 @@
 # nothing; its stamp is written last, so a half-built toolchain is never used.
 set -euo pipefail
 self=$(readlink -f "$0")
+start_src=$(dirname "$self")/device-start
 llvm_source=llvm-toolchain-14
 musl_triple=aarch64-linux-musl
 cross_ld=/usr/bin/aarch64-linux-gnu-ld
@@ -30,6 +31,7 @@ key() {
   {
     for p in "${inputs[@]}"; do echo "$p $(version "$p")"; done
     sha256sum <"$self"
+    cat "$start_src"/* | sha256sum
   } | sha256sum | cut -c1-16
 }
 
@@ -132,13 +134,22 @@ make_wrappers() {
 # musl's crti.o and crtn.o frame an empty _init and _fini, which nothing here needs (constructors
 # run from .init_array, crtbegin's included) and which, lacking a GNU property note, would strip
 # the branch-protection property (BTI, PAC) from every library linked with them. Their stand-ins
-# hold only that note, so a library is marked exactly when all of its own objects are.
+# hold only that note, so a library is marked exactly when all of its own objects are. musl's
+# Scrt1.o, crt1.o and rcrt1.o lack the note too, and their entry has no landing pad for the
+# loader's indirect jump: ours (tools/device-start) have both; rcrt1.o, for static PIE, first
+# relocates the program.
 make_start_files() {
-  local note=$work/property-note.s
-  printf '%s\n' '.pushsection .note.gnu.property, "a"' .balign\ 8 '.long 4' '.long 16' '.long 5' '.asciz "GNU"' \
-    '.long 0xc0000000' '.long 4' '.long 3' '.long 0' .popsection >"$note"
-  "$tc/bin/$musl_triple-clang" -c "$note" -o "$tc/sysroot/usr/lib/crti.o"
-  cp "$tc/sysroot/usr/lib/crti.o" "$tc/sysroot/usr/lib/crtn.o"
+  local lib=$tc/sysroot/usr/lib cc=$tc/bin/$musl_triple-clang
+  local flags=(-O2 -fPIC -ffreestanding -fno-stack-protector -mbranch-protection=standard)
+  "$cc" -c "$start_src/property-note.s" -o "$lib/crti.o"
+  cp "$lib/crti.o" "$lib/crtn.o"
+  "$cc" -c "${flags[@]}" "$start_src/start.S" -o "$work/entry.o"
+  "$cc" -c "${flags[@]}" "$start_src/start.c" -o "$work/start.o"
+  "$cc" -c "${flags[@]}" -DSELF_RELOCATE "$start_src/start.c" -o "$work/start-relocating.o"
+  "$cc" -c "${flags[@]}" "$start_src/relocate.c" -o "$work/relocate.o"
+  "$cross_ld" -r "$work/entry.o" "$work/start.o" -o "$lib/Scrt1.o"
+  cp "$lib/Scrt1.o" "$lib/crt1.o"
+  "$cross_ld" -r "$work/entry.o" "$work/start-relocating.o" "$work/relocate.o" -o "$lib/rcrt1.o"
 }
 
 # CMake options shared by the two builds below.

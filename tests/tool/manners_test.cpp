@@ -280,6 +280,12 @@ constexpr const char *kOtherName = "x86_64";
 constexpr uint16_t kOtherMachine = EM_AARCH64;
 constexpr const char *kOtherName = "aarch64";
 #endif
+// The plug-in built here needs musl's libc.so where the tests are built against musl.
+#if defined(__GLIBC__)
+constexpr bool kBuiltForMusl = false;
+#else
+constexpr bool kBuiltForMusl = true;
+#endif
 
 // An empty entry of a run path is the current folder of whoever runs the
 // program: a library planted there would be loaded ahead of the system's.
@@ -357,6 +363,7 @@ TEST_F(Manners, PluginOfAnotherArchitectureIsNamedAsSuch)
         {"libc++.so.1", false, false, "FOLDER-OF-LIBC++:FOLDER-OF-LIBHILOG"},
         {"libq.so.1", false, true, folder},
         {"libc++.so.1", false, true, "FOLDER-OF-LIBC++:" + folder},
+        {"libc.so", true, false, ""}, // musl's C library: the emulator's root is a musl sysroot
     };
     for (const Case &c : cases) {
         WriteForeignPlugin(Path("other.so"), c.library, c.runPath);
@@ -368,10 +375,13 @@ TEST_F(Manners, PluginOfAnotherArchitectureIsNamedAsSuch)
         }
         ToolRun run = Camtool({"--plugin", Path("other.so"), "inspect", Path("sample.bin")});
         const std::string label = c.library + (c.runPath ? ", run path" : ", no run path") + "\n" + run.err;
+        const bool musl = kBuiltForMusl || c.library == "libc.so";
+        const std::string root = !musl ? "/usr/" : kOtherMachine == EM_AARCH64 ? "DEVICE-SYSROOT " : "MUSL-SYSROOT ";
         EXPECT_EQ(run.status, 3);
         EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.find("it needs musl's libc.so") != std::string::npos, musl) << label;
         for (const std::string &part : {Path("other.so") + " is a plug-in built for " + kOtherName,
-                                        std::string("qemu-") + kOtherName + " -L /usr/"}) {
+                                        std::string("qemu-") + kOtherName + " -L " + root}) {
             EXPECT_NE(run.err.find(part), std::string::npos) << part << "\n" << label;
         }
         if (c.searchPath.empty()) {

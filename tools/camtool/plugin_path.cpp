@@ -21,14 +21,18 @@ struct Machine {
     uint16_t code;
     const char *name;
     const char *emulator; // runs a program of that architecture on another host, if any
+    const char *gnuRoot;  // where a glibc of that architecture and its loader lie
+    const char *muslRoot; // stands for a sysroot of musl (libc.so, its loader), which camtool cannot know
+    const char *muslRootIs;
 };
 
 constexpr Machine kMachines[] = {
-    {EM_X86_64, "x86_64", "qemu-x86_64 -L /usr/x86_64-linux-gnu"},
-    {EM_AARCH64, "aarch64", "qemu-aarch64 -L /usr/aarch64-linux-gnu"},
-    {EM_386, "i386", "qemu-i386 -L /usr/i686-linux-gnu"},
-    {EM_ARM, "arm", "qemu-arm -L /usr/arm-linux-gnueabihf"},
-    {EM_RISCV, "riscv", "qemu-riscv64 -L /usr/riscv64-linux-gnu"},
+    {EM_X86_64, "x86_64", "qemu-x86_64", "/usr/x86_64-linux-gnu", "MUSL-SYSROOT", "a musl sysroot for x86_64"},
+    {EM_AARCH64, "aarch64", "qemu-aarch64", "/usr/aarch64-linux-gnu", "DEVICE-SYSROOT",
+     "the device toolchain's sysroot"},
+    {EM_386, "i386", "qemu-i386", "/usr/i686-linux-gnu", "MUSL-SYSROOT", "a musl sysroot for i386"},
+    {EM_ARM, "arm", "qemu-arm", "/usr/arm-linux-gnueabihf", "MUSL-SYSROOT", "a musl sysroot for arm"},
+    {EM_RISCV, "riscv", "qemu-riscv64", "/usr/riscv64-linux-gnu", "MUSL-SYSROOT", "a musl sysroot for riscv"},
 };
 
 #if defined(__x86_64__)
@@ -195,13 +199,18 @@ std::string ForeignArchitectureHint(const std::string &path)
     std::string hint = path + " is a plug-in built for " + theirs->name + " and this camtool is built for " +
                        (ours != nullptr ? ours->name : "another architecture") + "; run the " + theirs->name +
                        " camtool instead";
+    // A musl plug-in needs libc.so (glibc's is libc.so.6), which only a musl sysroot holds.
+    const bool musl = ReadDynamicSection(path).Needs("libc.so");
     std::string searchPath;
-    std::string why;
+    std::string why = musl ? " (it needs musl's libc.so: " + std::string(theirs->muslRoot) + " is " +
+                                 theirs->muslRootIs + ", which holds it and musl's loader"
+                           : "";
     for (const SearchFolder &entry : SearchFolders(path, theirs->name)) {
         searchPath += (searchPath.empty() ? "" : ":") + entry.folder;
         why += (why.empty() ? " (" : "; ") + entry.why;
     }
-    return hint + ", on this machine under the emulator: " + theirs->emulator +
+    return hint + ", on this machine under the emulator: " + theirs->emulator + " -L " +
+           (musl ? theirs->muslRoot : theirs->gnuRoot) +
            (searchPath.empty() ? " " : " -E LD_LIBRARY_PATH=" + searchPath + " ") + CamtoolBeside(path) + " --plugin " +
            path + " COMMAND ..." + (why.empty() ? "" : why + ")");
 }
