@@ -225,6 +225,17 @@ build() {
   rm -rf "$work"
   echo "$(key) built in $((SECONDS - start)) s with -j$jobs" >"$tc/stamp"
   echo "device toolchain: $(cat "$tc/stamp")" >&2
+  prune_others
+}
+
+# Toolchains built from other inputs are out of date once this one is whole; a build tree that
+# still names one is configured afresh by tools/test-all.sh.
+prune_others() {
+  local other
+  for other in "$(dirname "$tc")"/*/stamp; do
+    [[ -f $other && $(dirname "$other") != "$tc" ]] && rm -rf "$(dirname "$other")"
+  done
+  return 0
 }
 
 tc="$(base)/$(key)"

@@ -46,12 +46,15 @@ for name in "${builds[@]}"; do
   echo "== build $name"
   fresh=()
   # A tree configured from another source folder (the musl trees once were), or with a toolchain
-  # file that is gone (the device build's once was another), starts afresh.
+  # file or compiler that is gone (the device build's once was another), starts afresh.
   if [[ -f $dir/CMakeCache.txt ]]; then
     # The toolchain file the tree was first configured with is the one CMakeSystem.cmake includes.
     toolchain=$(sed -nE 's/^include\("(.*)"\)$/\1/p' "$dir"/CMakeFiles/*/CMakeSystem.cmake 2>/dev/null | head -n 1)
+    # So is the compiler it found (a device toolchain built anew lives in another folder).
+    compiler=$(sed -nE 's/^set\(CMAKE_C_COMPILER "(.*)"\)$/\1/p' "$dir"/CMakeFiles/*/CMakeCCompiler.cmake 2>/dev/null |
+      head -n 1)
     if ! grep -qxF "CMAKE_HOME_DIRECTORY:INTERNAL=$(pwd -P)" "$dir/CMakeCache.txt" ||
-      [[ -n $toolchain && ! -f $toolchain ]]; then
+      [[ -n $toolchain && ! -f $toolchain ]] || [[ -n $compiler && ! -x $compiler ]]; then
       fresh=(--fresh)
     fi
   fi
