@@ -15,7 +15,7 @@ extern Elf64_Dyn _DYNAMIC[] HIDDEN;
 #define DT_RELR 36
 #endif
 
-static void apply_rela(uintptr_t base, const Elf64_Rela *rela, uint64_t size)
+static void ApplyRela(uintptr_t base, const Elf64_Rela *rela, uint64_t size)
 {
     for (const Elf64_Rela *end = rela + size / sizeof *rela; rela < end; ++rela) {
         /* Any other kind needs a symbol looked up: better stop than run with a wrong word. */
@@ -29,21 +29,21 @@ static void apply_rela(uintptr_t base, const Elf64_Rela *rela, uint64_t size)
 HIDDEN void _start_relocate(void)
 {
     const uintptr_t base = (uintptr_t)&__ehdr_start;
-    uint64_t rela = 0, rela_size = 0;
+    uint64_t rela = 0, relaSize = 0;
     for (const Elf64_Dyn *d = _DYNAMIC; d->d_tag != DT_NULL; ++d) {
         switch (d->d_tag) {
         case DT_RELA:
             rela = d->d_un.d_ptr;
             break;
         case DT_RELASZ:
-            rela_size = d->d_un.d_val;
+            relaSize = d->d_un.d_val;
             break;
         case DT_RELR: /* packed relocations, which this toolchain's linker does not write */
             __builtin_trap();
         }
     }
-    if (rela_size != 0) {
-        apply_rela(base, (const Elf64_Rela *)(base + rela), rela_size);
+    if (relaSize != 0) {
+        ApplyRela(base, (const Elf64_Rela *)(base + rela), relaSize);
     }
     __asm__ volatile("" ::: "memory"); /* every later load sees the relocated words */
 }
