@@ -56,8 +56,7 @@ constexpr Area kAreas[] = {
 };
 
 // Differences closer than a dump line are shown as one run.
-constexpr size_t kRunGap = 16;
-constexpr size_t kDumpWidth = 16;
+constexpr size_t kRunGap = kDumpWidth;
 
 struct Run {
     size_t offset = 0;

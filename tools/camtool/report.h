@@ -36,9 +36,18 @@ const char *Verdict(const ChecksumReport &checksum);
 const char *TestResultMeaning(int32_t answer);
 // What a status of the sensor-specification operations means, in words.
 const char *StatusMeaning(int32_t status);
-// The layout of hexdump -C, 16 bytes a line, with the offsets the bytes
+// Bytes a line of a dump, as hexdump -C shows them.
+constexpr size_t kDumpWidth = 16;
+// The layout of hexdump -C, kDumpWidth bytes a line, with the offsets the bytes
 // have in the record (the first at `base`), each line indented by 4.
 std::string HexDump(const Bytes &bytes, size_t base);
+// Short printf-style text (at most 255 characters) as a string.
+template <typename... Args> std::string Format(const char *format, Args... args)
+{
+    char text[256];
+    std::snprintf(text, sizeof text, format, args...);
+    return text;
+}
 // Text from the plug-in or the command line, safe for a terminal: control
 // characters, bytes outside ASCII and the backslash itself as escapes.
 std::string Escaped(const std::string &text);

@@ -10,15 +10,6 @@
 namespace camtool {
 namespace {
 
-constexpr size_t kDumpWidth = 16; // bytes per line, as hexdump -C shows them
-
-template <typename... Args> std::string Format(const char *format, Args... args)
-{
-    char text[256];
-    std::snprintf(text, sizeof text, format, args...);
-    return text;
-}
-
 // A status with its meaning: "0x80000008: null argument".
 std::string Explained(int32_t status)
 {

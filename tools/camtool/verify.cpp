@@ -13,13 +13,6 @@
 namespace camtool {
 namespace {
 
-std::string Hex16(uint16_t value)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned int>(value));
-    return text;
-}
-
 // Why a module fails: its last checksum answer is not 0 (pass), or it answers
 // GetE2promStatus with anything but 0 (EEPROM present). Empty: it passes.
 std::vector<std::string> FailReasons(const Report &report, const Bytes &record)
@@ -27,16 +20,16 @@ std::vector<std::string> FailReasons(const Report &report, const Bytes &record)
     std::vector<std::string> reasons;
     const ChecksumReport &checksum = report.checksum;
     if (checksum.answers.back() == 4) {
-        reasons.push_back("checksum stored " + Hex16(checksum.stored) + ", computed " + Hex16(checksum.computed));
+        reasons.push_back(Format("checksum stored 0x%04X, computed 0x%04X", static_cast<unsigned int>(checksum.stored),
+                                 static_cast<unsigned int>(checksum.computed)));
     } else if (checksum.answers.back() != 0) {
         reasons.push_back("checksum: no verdict (GetOTPTestResult answered " + StatusText(checksum.answers.back()) +
                           ")");
     }
     if (report.e2promStatus != 0) {
-        char byte[8];
-        std::snprintf(byte, sizeof byte, "0x%02X", record[HalCamera::kOtpEepromPresentOffset]);
-        reasons.push_back("no EEPROM (GetE2promStatus answered " + StatusText(report.e2promStatus) + ", byte " +
-                          std::to_string(HalCamera::kOtpEepromPresentOffset) + " is " + byte + ")");
+        reasons.push_back("no EEPROM (GetE2promStatus answered " + StatusText(report.e2promStatus) +
+                          Format(", byte %zu is 0x%02X)", HalCamera::kOtpEepromPresentOffset,
+                                 static_cast<unsigned int>(record[HalCamera::kOtpEepromPresentOffset])));
     }
     return reasons;
 }
